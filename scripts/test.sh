@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Sets up, builds and runs the whole test suite.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh
+scripts/build.sh
+build="${KTV_BUILD_DIR:-build}"
+cd "$build"
+ctest --output-on-failure -j "$(nproc)" "$@"

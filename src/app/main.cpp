@@ -1,0 +1,97 @@
+#include "AppGlobals.h"
+#include "DriveLink.h"
+#include "MDItbl.h"
+#include "QtPrompt.h"
+#include "QtSerialLine.h"
+#include "SettingsFile.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QTextStream>
+#include <QTimer>
+#include <cstdio>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+// Reads one line from standard input without echoing it when it is a terminal.
+QString readSecretLine()
+{
+    termios old{};
+    const bool tty = isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &old) == 0;
+    if (tty) {
+        termios quiet = old;
+        quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+        tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+    }
+    QTextStream in(stdin);
+    const QString line = in.readLine();
+    if (tty) {
+        tcsetattr(STDIN_FILENO, TCSAFLUSH, &old);
+        std::fputs("\n", stderr);
+    }
+    return line;
+}
+
+int setMaintenanceKey()
+{
+    std::fputs("New maintenance key: ", stderr);
+    const QString key = readSecretLine();
+    if (key.isEmpty()) {
+        std::fputs("No key entered; nothing changed.\n", stderr);
+        return 1;
+    }
+    maintenance_key::store(key);
+    std::fputs("Maintenance key stored (only its digest is kept).\n", stderr);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("KTV-410"));
+    QCoreApplication::setApplicationName(QStringLiteral("ktv410"));
+    QCoreApplication::setApplicationVersion(QStringLiteral("0.06"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Set-up and monitoring tool for DV410/DV730 servo drives."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    QCommandLineOption portOption(
+        QStringLiteral("port"),
+        QStringLiteral("Serial port to open: a number n (/dev/ttyS{n-1}) or a device path."),
+        QStringLiteral("port"));
+    QCommandLineOption keyOption(
+        QStringLiteral("set-maintenance-key"),
+        QStringLiteral("Read a new maintenance key from standard input and store its digest."));
+    parser.addOption(portOption);
+    parser.addOption(keyOption);
+    parser.process(app);
+
+    if (parser.isSet(keyOption))
+        return setMaintenanceKey();
+
+    AppGlobals g;
+    QtPrompt prompt;
+    QtSerialLine line;
+    DriveLink link(g, line, prompt);
+
+    if (parser.isSet(portOption)) {
+        const QString port = parser.value(portOption);
+        if (port.startsWith(u'/'))
+            link.setPortPath(port);
+        else
+            link.setPort(port.toInt());
+    }
+
+    MDItbl window(g, link, prompt);
+    prompt.setParent(&window);
+    window.show();
+    window.startUp(readSettingsFile(QStringLiteral("suse_r.dat"),
+                                    maintenance_key::storedDigest()));
+    return app.exec();
+}

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QRect>
+
+// The windows are designed in twips; 15 twips make one pixel.
+constexpr int kTwipsPerPixel = 15;
+constexpr int tw(int twips) { return twips / kTwipsPerPixel; }
+inline QRect twRect(int left, int top, int width, int height)
+{
+    return QRect(tw(left), tw(top), tw(width), tw(height));
+}

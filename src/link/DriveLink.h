@@ -1,0 +1,92 @@
+#pragma once
+
+#include "AppGlobals.h"
+#include "SerialLine.h"
+
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <vector>
+
+class Prompt;
+
+// The drive link: framing, receive path, dispatch, polling cycle and time-out recovery.
+// Windows never touch the port: they queue commands in AppGlobals::SendBuf (FrameMk or a request
+// builder) and receive answers through the handler they register for their answer kind.
+class DriveLink : public QObject
+{
+    Q_OBJECT
+public:
+    DriveLink(AppGlobals &g, SerialLine &line, Prompt &prompt, QObject *parent = nullptr);
+
+    AppGlobals &globals() { return m_g; }
+    SerialLine &line() { return m_line; }
+
+    // --- port --------------------------------------------------------------------------------
+    // The port: a number (1-based) or a device path; the path wins when set.
+    void setPort(int number) { m_portNumber = number; m_portPath.clear(); }
+    void setPortPath(const QString &path) { m_portPath = path; }
+    int portNumber() const { return m_portNumber; }
+    QString portPath() const { return m_portPath; }
+    // The port as messages name it: the number, or the path when one is set.
+    QString portLabel() const;
+
+    void CommStart();   // open the port and send the first status request
+    void PortSelect();  // ask for a port number and reopen the port on it
+
+    // --- transmit and receive ------------------------------------------------------------------
+    void Send();                              // write SendBuf, raise ResWait, clear the slot
+    QByteArray DtMk(const QByteArray &src);   // next field of src from DtPos
+    void receiveBytes(const QByteArray &bytes);  // feeds the frame assembly one byte at a time
+    void receiveChar(char c);
+    void RecvParse();
+
+    // --- dispatch --------------------------------------------------------------------------------
+    using Handler = std::function<void()>;
+    // The handler for answers of the given kind word. "MON" defaults to MonShow-through-signal
+    // (monitorValue) and kinds without a handler to RecvShow (rawAnswer).
+    void setHandler(const QString &kind, Handler handler);
+
+    // --- polling ---------------------------------------------------------------------------------
+    // The tag of the main window's active child ("0".."5", anything else polls "S").
+    void setActiveTagSource(std::function<QString()> source) { m_activeTag = std::move(source); }
+    // The request builder of a window tag; it fills SendBuf (a Req* builder).
+    void setPollBuilder(const QString &tag, Handler builder);
+    void PollNext();
+    void tick();        // the 100 ms timer
+    void ResTimeout();
+
+    // --- family adaptation -------------------------------------------------------------------------
+    // Steps run in registration order by FamilyAdapt for "DV410" and "DV730".
+    void addFamilyStep(std::function<void(const QString &family)> step);
+    void FamilyAdapt(const QString &family);
+
+Q_SIGNALS:
+    void frameSent(const QByteArray &frame);        // trace LblMon(0)
+    void frameReceived(const QByteArray &frame);    // trace LblMon(1)
+    void softwareInfo(const QString &version, const QString &family);  // Lblsoft1/Lblsoft2
+    void rawAnswer(const QByteArray &frame);         // RecvShow: CommComm.LblRecv
+    void monitorValue(qint32 item, qint32 value);    // MonShow: CommComm.LblMon/LblAmari
+    void ticked();                                   // after each tick: clock and lamps
+    void readButtonEnabled(bool on);                 // Prm_Writ.CmdRW(0)
+    void writeButtonEnabled(bool on);                // Prm_Writ.CmdRW(1)
+    void eepromNoticeHidden();                       // EEPROMWriteForm hidden by a time-out
+    void portStateChanged(bool open);
+
+private:
+    void onReceived(const QByteArray &bytes);
+    void endOfFrame();
+    bool openPort(QString *failure);
+
+    AppGlobals &m_g;
+    SerialLine &m_line;
+    Prompt &m_prompt;
+    int m_portNumber = 1;
+    QString m_portPath;
+    QHash<QString, Handler> m_handlers;
+    QHash<QString, Handler> m_pollBuilders;
+    std::function<QString()> m_activeTag;
+    std::vector<std::function<void(const QString &)>> m_familySteps;
+    bool m_failureMessageOpen = false;
+};

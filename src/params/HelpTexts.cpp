@@ -1,0 +1,11 @@
+#include "ParamTable.h"
+
+namespace params {
+
+// Placeholder until the help paragraphs land.
+QString helpText(Family, bool, int)
+{
+    return {};
+}
+
+}  // namespace params

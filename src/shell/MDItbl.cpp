@@ -1,0 +1,254 @@
+#include "MDItbl.h"
+
+#include "Alarm.h"
+#include "AppGlobals.h"
+#include "CommComm.h"
+#include "CommProp.h"
+#include "DriveLink.h"
+#include "EEPROMWriteForm.h"
+#include "HMon.h"
+#include "IOMon.h"
+#include "MenteAlarm.h"
+#include "Mon2.h"
+#include "ParamTable.h"
+#include "Prm_Writ.h"
+#include "Prompt.h"
+#include "TitleBar.h"
+#include "Twips.h"
+#include "Version.h"
+#include "WorkSubWindow.h"
+#include "YomitoriChu.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QScreen>
+
+MDItbl::MDItbl(AppGlobals &g, DriveLink &link, Prompt &prompt, QWidget *parent)
+    : QMainWindow(parent), m_g(g), m_link(link), m_prompt(prompt)
+{
+    setObjectName(QStringLiteral("MDItbl"));
+    setWindowTitle(QStringLiteral("KTV-410"));
+    m_mdi = new QMdiArea(this);
+    m_mdi->setBackground(QColor(0x80, 0x80, 0x80));
+    setCentralWidget(m_mdi);
+    // The designed client area (9480 x 6795 twips) is too small for the windows it holds;
+    // open wide enough to show the parameter editor beside the monitors.
+    resize(tw(9480) + tw(8280) / 2 + 80, tw(6795) + tw(2610) + 60);
+    createMenus();
+    m_link.setActiveTagSource([this] { return activeTag(); });
+}
+
+MDItbl::~MDItbl() = default;
+
+QMdiSubWindow *MDItbl::addWork(QWidget *content, int left, int top, bool closable)
+{
+    auto *sub = new WorkSubWindow(content, closable);
+    m_mdi->addSubWindow(sub);
+    sub->move(tw(left), tw(top));
+    sub->adjustSize();
+    sub->show();
+    return sub;
+}
+
+QMdiSubWindow *MDItbl::subWindowOf(QWidget *content) const
+{
+    for (QMdiSubWindow *sub : m_mdi->subWindowList())
+        if (sub->widget() == content)
+            return sub;
+    return nullptr;
+}
+
+void MDItbl::createWindows()
+{
+    m_version = new Version(this);
+    m_yomitori = new YomitoriChu(m_g, this);
+    m_eeprom = new EEPROMWriteForm(this);
+    m_commProp = new CommProp(m_link.line(), m_prompt, this);
+
+    // Created and shown in the designed order; each lives for the whole run.
+    m_titleBar = new TitleBar(m_g, m_link, m_prompt);
+    addWork(m_titleBar, 1320, 9675, false);
+    m_hmon = new HMon(m_g, m_link, m_prompt);
+    addWork(m_hmon, 45, 330);
+    m_commComm = new CommComm(m_g, m_link, m_prompt);
+    addWork(m_commComm, 45, 330);
+    m_mon2 = new Mon2(m_g, m_link, m_prompt);
+    addWork(m_mon2, 45, 330);
+    m_alarm = new Alarm(m_g, m_link, m_prompt);
+    addWork(m_alarm, 45, 330);
+    m_prmWrit = new Prm_Writ(m_g, m_link, m_prompt);
+    addWork(m_prmWrit, 3225, 2610);
+    m_ioMon = new IOMon(m_g, m_link, m_prompt);
+    addWork(m_ioMon, 45, 330);
+    // The maintenance history opens only when the family adaptation shows it.
+    m_menteAlarm = new MenteAlarm(m_g, m_link, m_prompt);
+    QMdiSubWindow *mente = addWork(m_menteAlarm, 45, 435);
+    mente->hide();
+}
+
+void MDItbl::createMenus()
+{
+    mnuFile = menuBar()->addMenu(QStringLiteral("ﾌｧｲﾙ(&F)"));
+    mnuFile1 = mnuFile->addAction(QStringLiteral("終了(&E)"));
+    connect(mnuFile1, &QAction::triggered, this, [this] {
+        if (confirmExit()) {
+            m_exiting = true;
+            qApp->exit(0);
+        }
+    });
+
+    mnuSystem = menuBar()->addMenu(QStringLiteral("ｼｽﾃﾑ(&S)"));
+    mnuSystem1[0] = mnuSystem->addAction(QStringLiteral("通信ﾎﾟｰﾄ切替"));
+    mnuSystem1[1] = mnuSystem->addAction(QStringLiteral("PassWord(&P)"));
+    mnuSystem1[1]->setCheckable(true);
+    mnuSystem1[2] = mnuSystem->addAction(QStringLiteral("通信設定(&C)"));
+    mnuSystem1[3] = mnuSystem->addAction(QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(&V)"));
+    connect(mnuSystem1[0], &QAction::triggered, this, [this] { m_link.PortSelect(); });
+    connect(mnuSystem1[2], &QAction::triggered, this, [this] {
+        m_commProp->adjustSize();
+        m_commProp->move(geometry().center() - m_commProp->rect().center());
+        m_commProp->exec();
+    });
+    connect(mnuSystem1[3], &QAction::triggered, this, [this] {
+        m_version->move(geometry().center() - m_version->rect().center());
+        m_version->exec();
+    });
+
+    mnuWindow = menuBar()->addMenu(QStringLiteral("ｳｨﾝﾄﾞｳ(&W)"));
+    connect(mnuWindow, &QMenu::aboutToShow, this, &MDItbl::updateWindowMenu);
+}
+
+void MDItbl::updateWindowMenu()
+{
+    mnuWindow->clear();
+    const QList<QMdiSubWindow *> subs = m_mdi->subWindowList();
+    int i = 0;
+    for (QMdiSubWindow *sub : subs) {
+        if (!sub->isVisible() && !sub->isMinimized())
+            continue;
+        ++i;
+        QAction *a = mnuWindow->addAction(
+            (i < 10 ? QStringLiteral("&%1 ").arg(i) : QString()) + sub->windowTitle());
+        a->setCheckable(true);
+        a->setChecked(sub == m_mdi->activeSubWindow());
+        connect(a, &QAction::triggered, this, [this, sub] {
+            if (sub->isMinimized())
+                sub->showNormal();
+            m_mdi->setActiveSubWindow(sub);
+        });
+    }
+}
+
+void MDItbl::startUp(const StartupSettings &settings)
+{
+    m_g.TorqueFullScale = 484;
+    m_g.SpeedFullScale = 6000;
+    createWindows();
+    for (int i = 0; i < params::kParamCount; ++i)
+        m_g.PrmValueTable[i] = params::defaultValue(params::Family::DV410, i);
+    m_g.TriggerPosition = 15;
+    mnuSystem1[1]->setVisible(false);
+
+    if (settings.language)
+        m_g.LanguageMode = *settings.language;
+    if (settings.maintenance)
+        SetMaintenanceView(true);
+    ApplyCaptions();
+
+    // Centred on the screen, as designed.
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    m_link.CommStart();
+}
+
+void MDItbl::SetMaintenanceView(bool on)
+{
+    m_g.MaintenanceMode = on;
+    mnuSystem1[1]->setChecked(on);
+    m_prmWrit->setMaintenanceView(on);
+    m_titleBar->setMaintenanceView(on);
+    if (QMdiSubWindow *sub = subWindowOf(m_titleBar))
+        sub->adjustSize();
+    m_mon2->setMaintenanceView(on);
+}
+
+void MDItbl::ApplyCaptions()
+{
+    // An absent language field means English; any other text chooses the Japanese set.
+    if (m_g.LanguageMode.isEmpty())
+        m_g.LanguageMode = QStringLiteral("English");
+    const bool english = m_g.english();
+
+    m_prmWrit->applyCaptions(english);
+    m_titleBar->applyCaptions(english);
+    m_hmon->applyCaptions(english);
+    m_commComm->applyCaptions(english);
+    m_mon2->applyCaptions(english);
+    m_alarm->applyCaptions(english);
+    m_ioMon->applyCaptions(english);
+    m_menteAlarm->applyCaptions(english);
+    m_commProp->applyCaptions(english);
+    m_version->applyCaptions(english);
+    m_yomitori->applyCaptions(english);
+    m_eeprom->applyCaptions(english);
+
+    mnuFile->setTitle(english ? QStringLiteral("File(&F)") : QStringLiteral("ﾌｧｲﾙ(&F)"));
+    mnuFile1->setText(english ? QStringLiteral("Exit(&E)") : QStringLiteral("終了(&E)"));
+    mnuSystem->setTitle(english ? QStringLiteral("System(&S)") : QStringLiteral("ｼｽﾃﾑ(&S)"));
+    mnuSystem1[0]->setText(english ? QStringLiteral("CommPort Select")
+                                   : QStringLiteral("通信ﾎﾟｰﾄ切替"));
+    mnuSystem1[1]->setText(english ? QStringLiteral("Pass-word(&P)")
+                                   : QStringLiteral("PassWord(&P)"));
+    mnuSystem1[2]->setText(english ? QStringLiteral("Setting Communication(&C)")
+                                   : QStringLiteral("通信設定(&C)"));
+    mnuSystem1[3]->setText(english ? QStringLiteral("Version Infomation(&V)")
+                                   : QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(&V)"));
+    mnuWindow->setTitle(english ? QStringLiteral("Window(&W)") : QStringLiteral("ｳｨﾝﾄﾞｳ(&W)"));
+    setSimulated(m_simulated);
+}
+
+void MDItbl::setSimulated(bool simulated)
+{
+    m_simulated = simulated;
+    if (!simulated) {
+        setWindowTitle(QStringLiteral("KTV-410"));
+        return;
+    }
+    setWindowTitle(m_g.english() || m_g.LanguageMode.isEmpty()
+                       ? QStringLiteral("KTV-410 - simulated drive")
+                       : QStringLiteral("KTV-410 - シミュレーション"));
+}
+
+bool MDItbl::confirmExit()
+{
+    const bool english = m_g.english();
+    const auto answer = m_prompt.message(
+        english ? QStringLiteral("Thank you for everything. May I end?")
+                : QStringLiteral("お疲れ様でした。終了してもよろしいですか？"),
+        english ? QStringLiteral("End") : QStringLiteral("終了"), Prompt::Buttons::OkCancel,
+        Prompt::Icon::Question, Prompt::Answer::Ok);
+    return answer == Prompt::Answer::Ok;
+}
+
+void MDItbl::closeEvent(QCloseEvent *event)
+{
+    if (m_exiting || confirmExit()) {
+        m_exiting = true;
+        event->accept();
+        qApp->exit(0);
+    } else {
+        event->ignore();
+    }
+}
+
+QString MDItbl::activeTag() const
+{
+    QMdiSubWindow *sub = m_mdi->activeSubWindow();
+    if (!sub || !sub->widget())
+        return {};
+    return sub->widget()->property("tag").toString();
+}

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "SettingsFile.h"
+
+#include <QMainWindow>
+#include <array>
+
+struct AppGlobals;
+class DriveLink;
+class Prompt;
+class QMdiArea;
+class QMdiSubWindow;
+class QAction;
+class QMenu;
+class TitleBar;
+class HMon;
+class CommComm;
+class Mon2;
+class Alarm;
+class Prm_Writ;
+class IOMon;
+class MenteAlarm;
+class CommProp;
+class Version;
+class YomitoriChu;
+class EEPROMWriteForm;
+
+// The main window: the work windows in an MDI area, the menus, start-up and exit.
+class MDItbl : public QMainWindow
+{
+    Q_OBJECT
+public:
+    MDItbl(AppGlobals &g, DriveLink &link, Prompt &prompt, QWidget *parent = nullptr);
+    ~MDItbl() override;
+
+    // The start-up sequence: windows, start values, settings, captions, then the port.
+    void startUp(const StartupSettings &settings);
+
+    void SetMaintenanceView(bool on);
+    void ApplyCaptions();
+    // Asks before ending; true when the user agreed.
+    bool confirmExit();
+    // The tag of the active work window, as the polling cycle asks for it.
+    QString activeTag() const;
+    // Marks the caption when the drive is the built-in simulation.
+    void setSimulated(bool simulated);
+
+    // The work windows and dialogs, for the wiring in the windows' own code and for tests.
+    TitleBar *titleBar() const { return m_titleBar; }
+    HMon *hmon() const { return m_hmon; }
+    CommComm *commComm() const { return m_commComm; }
+    Mon2 *mon2() const { return m_mon2; }
+    Alarm *alarm() const { return m_alarm; }
+    Prm_Writ *prmWrit() const { return m_prmWrit; }
+    IOMon *ioMon() const { return m_ioMon; }
+    MenteAlarm *menteAlarm() const { return m_menteAlarm; }
+    CommProp *commProp() const { return m_commProp; }
+    Version *version() const { return m_version; }
+    YomitoriChu *yomitoriChu() const { return m_yomitori; }
+    EEPROMWriteForm *eepromWriteForm() const { return m_eeprom; }
+    QMdiArea *mdiArea() const { return m_mdi; }
+    QMdiSubWindow *subWindowOf(QWidget *content) const;
+
+    // Menu items, named as the designed menus.
+    QMenu *mnuFile = nullptr;
+    QMenu *mnuSystem = nullptr;
+    QMenu *mnuWindow = nullptr;
+    QAction *mnuFile1 = nullptr;                 // Exit
+    std::array<QAction *, 4> mnuSystem1{};       // port select, password, settings, version
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void createWindows();
+    void createMenus();
+    void updateWindowMenu();
+    QMdiSubWindow *addWork(QWidget *content, int left, int top, bool closable = true);
+
+    AppGlobals &m_g;
+    DriveLink &m_link;
+    Prompt &m_prompt;
+    QMdiArea *m_mdi = nullptr;
+    TitleBar *m_titleBar = nullptr;
+    HMon *m_hmon = nullptr;
+    CommComm *m_commComm = nullptr;
+    Mon2 *m_mon2 = nullptr;
+    Alarm *m_alarm = nullptr;
+    Prm_Writ *m_prmWrit = nullptr;
+    IOMon *m_ioMon = nullptr;
+    MenteAlarm *m_menteAlarm = nullptr;
+    CommProp *m_commProp = nullptr;
+    Version *m_version = nullptr;
+    YomitoriChu *m_yomitori = nullptr;
+    EEPROMWriteForm *m_eeprom = nullptr;
+    bool m_simulated = false;
+    bool m_exiting = false;
+};

@@ -1,0 +1,2 @@
+#pragma once
+// Simulated drive (placeholder until its own work lands).

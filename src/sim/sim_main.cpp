@@ -1,0 +1,6 @@
+#include "SimDrive.h"
+
+int main()
+{
+    return 0;
+}

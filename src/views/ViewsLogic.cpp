@@ -1,0 +1,1 @@
+#include "ViewsLogic.h"

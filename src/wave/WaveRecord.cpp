@@ -1,0 +1,1 @@
+#include "WaveRecord.h"
