@@ -74,6 +74,13 @@ Q_SIGNALS:
     void eepromNoticeHidden();                       // EEPROMWriteForm hidden by a time-out
     void portStateChanged(bool open);
 
+    // Emitted by the status handler (OnStatus), in its order, for the windows that show parts of
+    // every status answer.
+    void statusFlags(quint32 statusWord);                 // Mon2 status rows
+    void pointValue(qint32 value);                        // CommComm.LblPnt (field 1)
+    void motorModel(const QString &name);                 // TitleBar.LblMSEL
+    void panelLamps(qint32 f4, qint32 f5, qint32 f6);     // CommComm lamps (fields 4..6)
+
 private:
     void onReceived(const QByteArray &bytes);
     void endOfFrame();
