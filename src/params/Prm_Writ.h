@@ -1,24 +1,76 @@
 #pragma once
 
+#include <QString>
 #include <QWidget>
+#include <array>
 
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
 struct AppGlobals;
 class DriveLink;
 class Prompt;
 
-// Work window (placeholder layout until its own work lands).
+// The parameter editor: 90 value boxes on nine pages, their labels and restart marks, the help
+// area, and the read/write and file buttons. The boxes are the truth for the current values.
 class Prm_Writ : public QWidget
 {
     Q_OBJECT
 public:
     Prm_Writ(AppGlobals &g, DriveLink &link, Prompt &prompt, QWidget *parent = nullptr);
 
+    // Parameters 50..89 are shown only in maintenance mode.
     void setMaintenanceView(bool on);
+    // The editor's part of the family adaptation (labels, defaults, marks, tags, file filter).
+    // Registered with the link in the constructor; public so the shell and tests can run it.
     void adaptFamily(const QString &family);
     void applyCaptions(bool english);
 
+    // --- what the transfer reads and writes -------------------------------------------------
+    QString boxText(int n) const;
+    void setBoxText(int n, const QString &t);
+    QString boxTag(int n) const;
+    void setReadEnabled(bool on);
+    void setWriteEnabled(bool on);
+    bool readEnabled() const;
+    bool writeEnabled() const;
+
+    // --- file commands (CmdFile(0) / CmdFile(1)) ---------------------------------------------
+    void loadFile();
+    void saveFile();
+    QString fileFilter() const { return m_fileFilter; }
+    QString fileFolder() const { return m_fileFolder; }
+
+    // Controls, named as designed.
+    QTabWidget *SSTabPrm = nullptr;
+    std::array<QLineEdit *, 90> TxtPrm{};
+    std::array<QLabel *, 90> LblMaxMin{};
+    std::array<QLabel *, 90> LblASK{};
+    QLabel *Label_setumei = nullptr;
+    std::array<QPushButton *, 2> CmdRW{};
+    std::array<QPushButton *, 2> CmdFile{};
+
+Q_SIGNALS:
+    void readRequested();   // CmdRW(0) or F4 while enabled
+    void writeRequested();  // CmdRW(1) or F5 while enabled
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
+    void buildControls();
+    void boxFocused(int n);
+    void boxLeft(int n);
+    void navigate(int n, int key);
+    bool functionKey(int key);
+    void sendStatus();
+
     AppGlobals &m_g;
     DriveLink &m_link;
     Prompt &m_prompt;
+    QString m_fileFilter;
+    QString m_fileFolder;
+    bool m_maintenance = false;
 };
