@@ -1,0 +1,283 @@
+#include "AppGlobals.h"
+#include "DriveLink.h"
+#include "EEPROMWriteForm.h"
+#include "MDItbl.h"
+#include "MenteAlarm.h"
+#include "Prm_Writ.h"
+#include "ScriptedPrompt.h"
+#include "SerialLine.h"
+#include "TestMain.h"
+#include "Version.h"
+#include "YomitoriChu.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPushButton>
+#include <memory>
+
+namespace {
+
+// A line that opens anything and swallows what is written.
+class QuietLine : public SerialLine
+{
+public:
+    OpenResult open(const QString &) override
+    {
+        m_open = true;
+        return OpenResult::Ok;
+    }
+    void close() override { m_open = false; }
+    bool isOpen() const override { return m_open; }
+    QString settings() const override { return m_settings; }
+    QString setSettings(const QString &text) override
+    {
+        m_settings = text;
+        return {};
+    }
+    void write(const QByteArray &bytes) override { written += bytes; }
+    QByteArray readPending() override { return {}; }
+    QByteArray written;
+
+private:
+    bool m_open = false;
+    QString m_settings = QStringLiteral("9600,N,8,1");
+};
+
+struct Shell
+{
+    AppGlobals g;
+    ScriptedPrompt prompt;
+    QuietLine line;
+    DriveLink link{g, line, prompt};
+    std::unique_ptr<MDItbl> window;
+
+    explicit Shell(const StartupSettings &settings = {})
+    {
+        window = std::make_unique<MDItbl>(g, link, prompt);
+        window->show();
+        window->startUp(settings);
+    }
+};
+
+}  // namespace
+
+class TestShell : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void startUpWindowsAndDefaults();
+    void startValuesFromRanges_data();
+    void startValuesFromRanges();
+    void languageFromSettings_data();
+    void languageFromSettings();
+    void maintenanceStartUp();
+    void exitConfirmation_data();
+    void exitConfirmation();
+    void windowMenuActivates();
+    void workWindowCloseMinimises();
+    void versionEscHides();
+    void progressDialogCancelPaths();
+    void eepromNoticeHasNoWayOut();
+};
+
+void TestShell::startUpWindowsAndDefaults()
+{
+    Shell s;
+    const QList<QMdiSubWindow *> subs = s.window->mdiArea()->subWindowList();
+    QStringList names;
+    for (QMdiSubWindow *sub : subs)
+        names << QString::fromLatin1(sub->widget()->metaObject()->className());
+    QCOMPARE(names, QStringList({"TitleBar", "HMon", "CommComm", "Mon2", "Alarm", "Prm_Writ",
+                                 "IOMon", "MenteAlarm"}));
+    QVERIFY(!s.window->subWindowOf(s.window->menteAlarm())
+                 ->isVisible());
+    QCOMPARE(s.g.TorqueFullScale, qint16(484));
+    QCOMPARE(s.g.SpeedFullScale, qint16(6000));
+    QCOMPARE(s.g.TriggerPosition, qint16(15));
+    QCOMPARE(s.g.LanguageMode, QStringLiteral("English"));
+    QVERIFY(!s.g.MaintenanceMode);
+    QVERIFY(!s.window->mnuSystem1[1]->isVisible());
+    QCOMPARE(s.window->windowTitle(), QStringLiteral("KTV-410"));
+    QCOMPARE(s.window->mnuFile->title(), QStringLiteral("File(&F)"));
+    QCOMPARE(s.window->mnuSystem1[3]->text(), QStringLiteral("Version Infomation(&V)"));
+    QVERIFY(s.prompt.shown.isEmpty());
+}
+
+void TestShell::startValuesFromRanges_data()
+{
+    QTest::addColumn<int>("param");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("0/9999") << 1 << "0";
+    QTest::newRow("10/9999") << 2 << "10";
+    QTest::newRow("1/999") << 10 << "1";
+    QTest::newRow("-9999/9999") << 52 << "0";
+    QTest::newRow("-32768/32767") << 69 << "0";
+}
+
+void TestShell::startValuesFromRanges()
+{
+    QFETCH(int, param);
+    QFETCH(QString, value);
+    Shell s;
+    QCOMPARE(s.g.PrmValueTable[param], value);
+}
+
+void TestShell::languageFromSettings_data()
+{
+    QTest::addColumn<bool>("hasLanguage");
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("fileMenu");
+    QTest::newRow("no field") << false << "" << "File(&F)";
+    QTest::newRow("English") << true << "English" << "File(&F)";
+    QTest::newRow("lower case") << true << "english" << "ﾌｧｲﾙ(&F)";
+    QTest::newRow("Japanese") << true << "Japanese" << "ﾌｧｲﾙ(&F)";
+}
+
+void TestShell::languageFromSettings()
+{
+    QFETCH(bool, hasLanguage);
+    QFETCH(QString, language);
+    QFETCH(QString, fileMenu);
+    StartupSettings settings;
+    if (hasLanguage)
+        settings.language = language;
+    Shell s(settings);
+    QCOMPARE(s.window->mnuFile->title(), fileMenu);
+    QCOMPARE(s.window->mnuWindow->title(),
+             fileMenu.startsWith(u'F') ? QStringLiteral("Window(&W)")
+                                       : QStringLiteral("ｳｨﾝﾄﾞｳ(&W)"));
+}
+
+void TestShell::maintenanceStartUp()
+{
+    StartupSettings settings;
+    settings.language = QStringLiteral("English");
+    settings.maintenance = true;
+    Shell s(settings);
+    QVERIFY(s.g.MaintenanceMode);
+    QVERIFY(s.window->mnuSystem1[1]->isChecked());
+    QVERIFY(!s.window->mnuSystem1[1]->isVisible());
+}
+
+void TestShell::exitConfirmation_data()
+{
+    QTest::addColumn<bool>("viaMenu");
+    QTest::addColumn<bool>("agree");
+    QTest::addColumn<QString>("language");
+    QTest::newRow("menu cancel") << true << false << "English";
+    QTest::newRow("menu ok") << true << true << "English";
+    QTest::newRow("close box cancel") << false << false << "English";
+    QTest::newRow("close box ok") << false << true << "English";
+    QTest::newRow("close box cancel japanese") << false << false << "Japanese";
+}
+
+void TestShell::exitConfirmation()
+{
+    QFETCH(bool, viaMenu);
+    QFETCH(bool, agree);
+    QFETCH(QString, language);
+    StartupSettings settings;
+    settings.language = language;
+    Shell s(settings);
+    s.prompt.answer(agree ? Prompt::Answer::Ok : Prompt::Answer::Cancel);
+    if (viaMenu)
+        s.window->mnuFile1->trigger();
+    else
+        s.window->close();
+    QCOMPARE(s.prompt.shown.size(), 1);
+    const auto &shown = s.prompt.shown.first();
+    if (language == QLatin1String("English")) {
+        QCOMPARE(shown.text, QStringLiteral("Thank you for everything. May I end?"));
+        QCOMPARE(shown.title, QStringLiteral("End"));
+    } else {
+        QCOMPARE(shown.text, QStringLiteral("お疲れ様でした。終了してもよろしいですか？"));
+        QCOMPARE(shown.title, QStringLiteral("終了"));
+    }
+    QVERIFY(shown.buttons == Prompt::Buttons::OkCancel);
+    if (!viaMenu)
+        QCOMPARE(s.window->isVisible(), !agree);
+    else
+        QVERIFY(s.window->isVisible());  // the menu path ends the event loop, not the window
+}
+
+void TestShell::windowMenuActivates()
+{
+    Shell s;
+    Q_EMIT s.window->mnuWindow->aboutToShow();
+    const QList<QAction *> items = s.window->mnuWindow->actions();
+    QCOMPARE(items.size(), 7);  // the maintenance history is hidden
+    QAction *alarmItem = nullptr;
+    for (QAction *a : items)
+        if (a->text().contains(QStringLiteral("Alarm Display")))
+            alarmItem = a;
+    QVERIFY(alarmItem);
+    alarmItem->trigger();
+    QCOMPARE(s.window->mdiArea()->activeSubWindow()->widget()->metaObject()->className(),
+             "Alarm");
+    QCOMPARE(s.window->activeTag(), QStringLiteral("0"));
+}
+
+void TestShell::workWindowCloseMinimises()
+{
+    Shell s;
+    QMdiSubWindow *sub =
+        s.window->subWindowOf(s.window->prmWrit());
+    QVERIFY(sub);
+    QVERIFY(!sub->close());
+    QVERIFY(sub->isMinimized());
+    QCOMPARE(s.window->mdiArea()->subWindowList().size(), 8);
+}
+
+void TestShell::versionEscHides()
+{
+    Version v;
+    v.show();
+    QVERIFY(v.isVisible());
+    QTest::keyClick(&v, Qt::Key_Escape);
+    QVERIFY(!v.isVisible());
+    v.show();
+    v.Command1->click();
+    QVERIFY(!v.isVisible());
+    QCOMPARE(v.Label2->text(), QStringLiteral("Ver.  0.06"));
+}
+
+void TestShell::progressDialogCancelPaths()
+{
+    AppGlobals g;
+    YomitoriChu d(g);
+    for (int path = 0; path < 3; ++path) {
+        g.SamplingRunFlag = 1;
+        d.show();
+        if (path == 0)
+            d.CmdCancel->click();
+        else if (path == 1)
+            QTest::keyClick(&d, Qt::Key_Escape);
+        else
+            d.close();
+        QCOMPARE(g.SamplingRunFlag, qint16(0));
+        QVERIFY(!d.isVisible());
+    }
+    // A second Cancel finds everything already stopped.
+    d.CmdCancel->click();
+    QCOMPARE(g.SamplingRunFlag, qint16(0));
+    QVERIFY(!d.isVisible());
+}
+
+void TestShell::eepromNoticeHasNoWayOut()
+{
+    EEPROMWriteForm f;
+    f.applyCaptions(true);
+    f.show();
+    f.close();
+    QTest::keyClick(&f, Qt::Key_Escape);
+    QVERIFY(f.isVisible());
+    QCOMPARE(f.Label1->text(), QStringLiteral("EEPROM Writting ..."));
+    f.hide();
+    QVERIFY(!f.isVisible());
+}
+
+KTV_TEST_MAIN(TestShell)
+#include "tst_shell.moc"
