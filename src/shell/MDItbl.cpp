@@ -34,9 +34,10 @@ MDItbl::MDItbl(AppGlobals &g, DriveLink &link, Prompt &prompt, QWidget *parent)
     m_mdi = new QMdiArea(this);
     m_mdi->setBackground(QColor(0x80, 0x80, 0x80));
     setCentralWidget(m_mdi);
-    // The designed client area (9480 x 6795 twips) is too small for the windows it holds;
-    // open wide enough to show the parameter editor beside the monitors.
-    resize(tw(9480) + tw(8280) / 2 + 80, tw(6795) + tw(2610) + 60);
+    // The designed client area (9480 x 6795 twips) is smaller than the rectangles of the
+    // windows it holds (the editor reaches 11505 twips right, the title bar 10185 down); open
+    // large enough to show every work window where it was designed to be.
+    resize(tw(11640), tw(10260) + menuBar()->sizeHint().height());
     createMenus();
     m_link.setActiveTagSource([this] { return activeTag(); });
 }
@@ -151,6 +152,7 @@ void MDItbl::startUp(const StartupSettings &settings)
         m_g.PrmValueTable[i] = params::defaultValue(params::Family::DV410, i);
     m_g.TriggerPosition = 15;
     mnuSystem1[1]->setVisible(false);
+    fitToWorkWindows();
 
     if (settings.language)
         m_g.LanguageMode = *settings.language;
@@ -243,6 +245,15 @@ void MDItbl::closeEvent(QCloseEvent *event)
     } else {
         event->ignore();
     }
+}
+
+void MDItbl::fitToWorkWindows()
+{
+    QRect all;
+    for (QMdiSubWindow *sub : m_mdi->subWindowList())
+        all |= sub->geometry();
+    const QSize extra = size() - m_mdi->viewport()->size();
+    resize(all.right() + 1 + tw(60) + extra.width(), all.bottom() + 1 + tw(60) + extra.height());
 }
 
 QString MDItbl::activeTag() const

@@ -75,6 +75,8 @@ private:
     void createWindows();
     void createMenus();
     void updateWindowMenu();
+    // Grows the main window so that every work window shows where it was designed to be.
+    void fitToWorkWindows();
     QMdiSubWindow *addWork(QWidget *content, int left, int top, bool closable = true);
 
     AppGlobals &m_g;
