@@ -8,6 +8,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libqt6serialport6 libgl-dev
     fonts-ipafont-gothic
     xvfb x11-utils imagemagick
+    clang libclang-rt-14-dev
 )
 missing=()
 for p in "${packages[@]}"; do
