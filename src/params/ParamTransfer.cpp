@@ -1,0 +1,187 @@
+#include "ParamTransfer.h"
+
+#include "AppGlobals.h"
+#include "DriveLink.h"
+#include "Numbers.h"
+#include "Prompt.h"
+#include "Requests.h"
+
+namespace {
+
+constexpr int kMotorTypeParam = 65;
+
+// The command word of a framed request: STX "99;" command EOT.
+QByteArray frameKind(const QByteArray &frame)
+{
+    int i = frame.startsWith(STX) ? 4 : 3;
+    int end = i;
+    while (end < frame.size() && frame[end] != ';' && static_cast<uchar>(frame[end]) >= 0x20)
+        ++end;
+    return frame.mid(i, end - i);
+}
+
+}  // namespace
+
+std::optional<int> editedMotorCode(const QString &family, const QString &motorTypeText)
+{
+    const QString t = motorTypeText.trimmed();
+    if (t.isEmpty() || t.size() > 3)
+        return std::nullopt;
+    for (QChar c : t)
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+    const int v = t.toInt();
+    if (v > 255)
+        return std::nullopt;
+    return family == QLatin1String("DV410") ? v / 5 : v + 10;
+}
+
+ParamTransfer::ParamTransfer(AppGlobals &g, DriveLink &link, Prompt &prompt,
+                             ParamEditorAccess editor, QObject *parent)
+    : QObject(parent), m_g(g), m_link(link), m_prompt(prompt), m_editor(std::move(editor))
+{
+    m_link.setHandler(QStringLiteral("R"), [this] { OnReadData(); });
+    m_link.setHandler(QStringLiteral("W"), [this] { OnWriteAck(); });
+    m_link.addFamilyStep([this](const QString &family) { adaptFamily(family); });
+}
+
+// A transfer is still running while its block request is queued, awaited, or (a write sent
+// outside the cycle) its acknowledgement is still due. A time-out that was cancelled, or a
+// request that something else overwrote in the slot, leaves none of these, so the transfer is
+// over and a new one may start.
+bool ParamTransfer::busy()
+{
+    if (m_state == State::Idle)
+        return false;
+    const QByteArray kind = m_state == State::Reading ? "R" : "W";
+    const bool queued = !m_g.SendBuf.isEmpty() && frameKind(m_g.SendBuf) == kind;
+    const bool awaited = m_g.ResWait == 1 && frameKind(m_g.LastSend) == kind;
+    const bool held = m_state == State::Writing && m_g.WriteHold == 1;
+    if (queued || awaited || held)
+        return true;
+    m_state = State::Idle;
+    return false;
+}
+
+void ParamTransfer::StartRead()
+{
+    if (busy() || (m_editor.readEnabled && !m_editor.readEnabled()))
+        return;
+    m_state = State::Reading;
+    m_editor.setReadEnabled(false);
+    m_g.PrmBlock = 0;
+    ReqR(m_g);
+}
+
+void ParamTransfer::OnReadData()
+{
+    // Answers are routed by kind only: an "R" answer outside a read (a repeated frame) must not
+    // overwrite the editor.
+    if (m_state != State::Reading)
+        return;
+    const auto &dt = m_g.RecvDt;
+    if (m_g.PrmBlock == 0) {
+        const bool dv410 = m_g.isDV410();
+        for (int n = 0; n <= 49; ++n) {
+            const bool hex = dv410 && m_editor.boxTag(n) == QLatin1String("H");
+            const QString text = hex ? num::hex32(dt[n + 1]) : QString::number(dt[n + 1]);
+            m_editor.setBoxText(n, text);
+            // Hexadecimal parameters keep their hex text as the last accepted value.
+            m_g.PrmValueTable[n] = text;
+        }
+        m_g.PrmBlock = 1;
+        ReqR(m_g);
+        return;
+    }
+    const int last = m_g.isDV730() ? 89 : 79;
+    for (int n = 50; n <= last; ++n) {
+        const QString text = QString::number(dt[n - 49]);
+        m_editor.setBoxText(n, text);
+        m_g.PrmValueTable[n] = text;
+    }
+    m_g.PrmBlock = 0;
+    m_state = State::Idle;
+    m_editor.setReadEnabled(true);
+    m_editor.setWriteEnabled(true);
+}
+
+void ParamTransfer::queueWriteBlock()
+{
+    if (ReqW(m_g, ParamBoxes{m_editor.boxText, m_editor.boxTag}))
+        Q_EMIT eepromNotice(true);
+}
+
+void ParamTransfer::StartWrite()
+{
+    if (busy() || (m_editor.writeEnabled && !m_editor.writeEnabled()))
+        return;
+    m_state = State::Writing;
+    m_editor.setWriteEnabled(false);
+    const bool english = m_g.english();
+
+    const auto code = editedMotorCode(m_g.DriveFamily, m_editor.boxText(kMotorTypeParam));
+    if (!code) {
+        m_prompt.message(
+            english ? QStringLiteral(
+                          "Motor form selection is not a valid number.Please check a preset value.")
+                    : QStringLiteral("モータ型式選択の値が不正です。設定値を確認してください。"),
+            english ? QStringLiteral("Error") : QStringLiteral("エラー"), Prompt::Buttons::Ok,
+            Prompt::Icon::Critical);
+        m_state = State::Idle;
+        m_editor.setWriteEnabled(true);
+        return;
+    }
+
+    if (*code == m_g.MotorCode) {
+        m_g.WriteHold = 0;
+        m_g.PrmBlock = 0;
+        queueWriteBlock();
+        return;
+    }
+
+    const auto answer = m_prompt.message(
+        english ? QStringLiteral("Motor form selection differs from a preset value.Does it write in?")
+                : QStringLiteral("モータ型式選択が設定値と異なります。書込しますか？"),
+        english ? QStringLiteral("Warning") : QStringLiteral("警告"), Prompt::Buttons::YesNo,
+        Prompt::Icon::Warning, Prompt::Answer::No);
+    // The question may have been open for long: give the outstanding exchange a fresh count.
+    m_g.ResCnt = 0;
+    if (answer != Prompt::Answer::Yes) {
+        m_g.WriteHold = 0;
+        m_state = State::Idle;
+        m_editor.setWriteEnabled(true);
+        return;
+    }
+    m_g.WriteHold = 1;
+    m_g.PrmBlock = 0;
+    queueWriteBlock();
+    m_link.Send();
+}
+
+void ParamTransfer::OnWriteAck()
+{
+    if (m_state != State::Writing)
+        return;
+    if (m_g.PrmBlock == 0) {
+        // Block 1 (parameters 50 and up) is written only where the editor shows it.
+        if (m_g.MaintenanceMode) {
+            m_g.PrmBlock = 1;
+            queueWriteBlock();
+        } else {
+            m_state = State::Idle;
+        }
+    } else {
+        m_g.PrmBlock = 0;
+        m_state = State::Idle;
+    }
+    m_editor.setWriteEnabled(true);
+    m_g.EepWriteState = 2;
+    m_g.WriteHold = 0;
+}
+
+void ParamTransfer::adaptFamily(const QString &family)
+{
+    // A new family invalidates what the editor holds: writing waits for a complete read.
+    if (family == QLatin1String("DV410") || family == QLatin1String("DV730"))
+        m_editor.setWriteEnabled(false);
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <optional>
+
+struct AppGlobals;
+class DriveLink;
+class Prompt;
+
+// The parameter editor as the transfer sees it: the value boxes, their tags and the read and
+// write buttons. The editor window provides it; tests provide a fake.
+struct ParamEditorAccess
+{
+    std::function<QString(int)> boxText;               // TxtPrm(n) text
+    std::function<void(int, const QString &)> setBoxText;
+    std::function<QString(int)> boxTag;                // "T", "S", "H" or empty
+    std::function<void(bool)> setReadEnabled;          // CmdRW(0)
+    std::function<void(bool)> setWriteEnabled;         // CmdRW(1)
+    std::function<bool()> readEnabled;
+    std::function<bool()> writeEnabled;
+};
+
+// The motor code the edited parameter set stands for, from the text of the motor-type
+// parameter (65): DV410 value / 5, any other family value + 10. Empty when the text is not a
+// whole number from 0 to 255.
+std::optional<int> editedMotorCode(const QString &family, const QString &motorTypeText);
+
+// Reading all parameters from the drive into the editor and writing them back, block by block
+// through the polling cycle; the write shows the EEPROM notice until the drive has stored the
+// values (the status handler ends that wait).
+class ParamTransfer : public QObject
+{
+    Q_OBJECT
+public:
+    // Registers the "R" and "W" handlers and the transfer's step of the family adaptation.
+    ParamTransfer(AppGlobals &g, DriveLink &link, Prompt &prompt, ParamEditorAccess editor,
+                  QObject *parent = nullptr);
+
+    void StartRead();   // read button
+    void StartWrite();  // write button
+    void OnReadData();  // every "R" answer
+    void OnWriteAck();  // every "W" answer
+
+    enum class State { Idle, Reading, Writing };
+    State state() const { return m_state; }
+
+Q_SIGNALS:
+    // The EEPROM notice is to be shown (a write block was queued while none was shown).
+    void eepromNotice(bool show);
+
+private:
+    bool busy();
+    void queueWriteBlock();
+    void adaptFamily(const QString &family);
+
+    AppGlobals &m_g;
+    DriveLink &m_link;
+    Prompt &m_prompt;
+    ParamEditorAccess m_editor;
+    State m_state = State::Idle;
+};

@@ -1,0 +1,216 @@
+#include "AppGlobals.h"
+#include "DriveLink.h"
+#include "ScriptedPrompt.h"
+#include "SerialLine.h"
+#include "StatusHandler.h"
+#include "TestMain.h"
+
+#include <QSignalSpy>
+
+namespace {
+
+// A line that is always open and keeps what is written; the status handler never writes.
+class QuietLine : public SerialLine
+{
+public:
+    OpenResult open(const QString &) override { return OpenResult::Ok; }
+    void close() override {}
+    bool isOpen() const override { return true; }
+    QString settings() const override { return QStringLiteral("9600,N,8,1"); }
+    QString setSettings(const QString &) override { return {}; }
+    void write(const QByteArray &bytes) override { written += bytes; }
+    QByteArray readPending() override { return {}; }
+    QByteArray written;
+};
+
+}  // namespace
+
+class TestStatus : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void motorModel_data();
+    void motorModel();
+    void eepromWait_data();
+    void eepromWait();
+    void eepromNoticeStaysUntilBusyBitClears();
+    void fullScale_data();
+    void fullScale();
+    void windowsGetTheirFieldsInOrder();
+
+private:
+    void status(quint32 word, qint32 model = 300, qint32 torqueFs = 484, qint32 speedFs = 6000);
+
+    AppGlobals *g = nullptr;
+    QuietLine *line = nullptr;
+    ScriptedPrompt *prompt = nullptr;
+    DriveLink *link = nullptr;
+    StatusHandler *handler = nullptr;
+};
+
+void TestStatus::init()
+{
+    g = new AppGlobals;
+    line = new QuietLine;
+    prompt = new ScriptedPrompt;
+    link = new DriveLink(*g, *line, *prompt);
+    handler = new StatusHandler(*g, *link);
+}
+
+void TestStatus::cleanup()
+{
+    delete handler;
+    delete link;
+    delete prompt;
+    delete line;
+    delete g;
+}
+
+void TestStatus::status(quint32 word, qint32 model, qint32 torqueFs, qint32 speedFs)
+{
+    g->RecvDt[0] = static_cast<qint32>(word);
+    g->RecvDt[2] = model;
+    g->RecvDt[7] = torqueFs;
+    g->RecvDt[8] = speedFs;
+    handler->OnStatus();
+}
+
+void TestStatus::motorModel_data()
+{
+    QTest::addColumn<int>("raw");
+    QTest::addColumn<QString>("name");  // empty: nothing changes
+    QTest::addColumn<int>("code");
+    QTest::newRow("0 first DV410 model") << 0 << "MQM-10-A01" << 0;
+    QTest::newRow("4 end of first") << 4 << "MQM-10-A01" << 0;
+    QTest::newRow("7") << 7 << "MQM-20-B01" << 1;
+    QTest::newRow("10") << 10 << "MQM-20-B02" << 2;
+    QTest::newRow("19") << 19 << "MQM-20-B03" << 3;
+    QTest::newRow("24 last DV410") << 24 << "MQM-20-B04" << 4;
+    QTest::newRow("25 unlisted") << 25 << "" << -1;
+    QTest::newRow("256") << 256 << "DV-730-4" << 10;
+    QTest::newRow("257") << 257 << "DV-730-6" << 11;
+    QTest::newRow("258 unlisted") << 258 << "" << -1;
+    QTest::newRow("-1 unlisted") << -1 << "" << -1;
+}
+
+void TestStatus::motorModel()
+{
+    QFETCH(int, raw);
+    QFETCH(QString, name);
+    QFETCH(int, code);
+    g->MotorCode = 3;  // from an earlier answer
+    QSignalSpy shown(link, &DriveLink::motorModel);
+    status(0, raw);
+    if (name.isEmpty()) {
+        QCOMPARE(g->MotorCode, 3);
+        QCOMPARE(shown.count(), 0);
+    } else {
+        QCOMPARE(g->MotorCode, code);
+        QCOMPARE(shown.count(), 1);
+        QCOMPARE(shown.at(0).at(0).toString(), name);
+    }
+}
+
+void TestStatus::eepromWait_data()
+{
+    QTest::addColumn<int>("state");
+    QTest::addColumn<bool>("busyBit");
+    QTest::addColumn<int>("stateAfter");
+    QTest::newRow("waiting, drive done") << 2 << false << 0;
+    QTest::newRow("waiting, drive storing") << 2 << true << 2;
+    QTest::newRow("block awaited") << 1 << false << 1;
+    QTest::newRow("idle") << 0 << false << 0;
+}
+
+void TestStatus::eepromWait()
+{
+    QFETCH(int, state);
+    QFETCH(bool, busyBit);
+    QFETCH(int, stateAfter);
+    g->EepWriteState = state;
+    QSignalSpy notice(handler, &StatusHandler::eepromNotice);
+    // Other bits (servo on, alarm) must not hide the wait's own bit.
+    status(busyBit ? 0xA0800000u : 0x80800000u);
+    QCOMPARE(g->EepWriteState, stateAfter);
+    const bool hidden = state == 2 && stateAfter == 0;
+    QCOMPARE(notice.count(), hidden ? 1 : 0);
+    if (hidden)
+        QCOMPARE(notice.at(0).at(0).toBool(), false);
+}
+
+void TestStatus::eepromNoticeStaysUntilBusyBitClears()
+{
+    g->EepWriteState = 2;
+    QSignalSpy notice(handler, &StatusHandler::eepromNotice);
+    for (int i = 0; i < 3; ++i)
+        status(1u << 29);
+    QCOMPARE(notice.count(), 0);
+    status(0);
+    status(0);
+    QCOMPARE(notice.count(), 1);
+    QCOMPARE(g->EepWriteState, 0);
+}
+
+void TestStatus::fullScale_data()
+{
+    QTest::addColumn<int>("torqueField");
+    QTest::addColumn<int>("speedField");
+    QTest::addColumn<int>("torque");
+    QTest::addColumn<int>("speed");
+    QTest::newRow("taken") << 500 << 5000 << 500 << 5000;
+    QTest::newRow("16-bit maximum") << 32767 << 1 << 32767 << 1;
+    QTest::newRow("zero kept") << 0 << 0 << 484 << 6000;
+    QTest::newRow("negative kept") << -1 << -32768 << 484 << 6000;
+    QTest::newRow("beyond 16 bits kept") << 65535 << 70000 << 484 << 6000;
+    QTest::newRow("each on its own") << 0 << 3000 << 484 << 3000;
+}
+
+void TestStatus::fullScale()
+{
+    QFETCH(int, torqueField);
+    QFETCH(int, speedField);
+    QFETCH(int, torque);
+    QFETCH(int, speed);
+    status(0, 300, torqueField, speedField);
+    QCOMPARE(int(g->TorqueFullScale), torque);
+    QCOMPARE(int(g->SpeedFullScale), speed);
+}
+
+void TestStatus::windowsGetTheirFieldsInOrder()
+{
+    QStringList order;
+    connect(link, &DriveLink::statusFlags, this, [&](quint32 w) {
+        QCOMPARE(g->StatusWord, w);
+        order << QStringLiteral("flags %1").arg(w, 0, 16);
+    });
+    connect(link, &DriveLink::pointValue, this,
+            [&](qint32 v) { order << QStringLiteral("point %1").arg(v); });
+    connect(handler, &StatusHandler::eepromNotice, this, [&](bool) { order << "eeprom"; });
+    connect(link, &DriveLink::motorModel, this, [&](const QString &n) { order << n; });
+    connect(link, &DriveLink::panelLamps, this, [&](qint32 a, qint32 b, qint32 c) {
+        // The full-scale values are taken last.
+        QCOMPARE(int(g->TorqueFullScale), 484);
+        order << QStringLiteral("lamps %1 %2 %3").arg(a).arg(b).arg(c);
+    });
+    g->EepWriteState = 2;
+    g->RecvDt = {};
+    g->RecvDt[0] = static_cast<qint32>(0x80008000u);
+    g->RecvDt[1] = -12;
+    g->RecvDt[2] = 256;
+    g->RecvDt[4] = 4;
+    g->RecvDt[5] = 5;
+    g->RecvDt[6] = 6;
+    g->RecvDt[7] = 400;
+    g->RecvDt[8] = 5000;
+    handler->OnStatus();
+    QCOMPARE(order, QStringList({"flags 80008000", "point -12", "eeprom", "DV-730-4",
+                                 "lamps 4 5 6"}));
+    QCOMPARE(g->StatusWord, 0x80008000u);
+    QCOMPARE(int(g->TorqueFullScale), 400);
+    QCOMPARE(int(g->SpeedFullScale), 5000);
+}
+
+KTV_TEST_MAIN(TestStatus)
+#include "tst_status.moc"
