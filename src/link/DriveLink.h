@@ -9,7 +9,16 @@
 #include <functional>
 #include <vector>
 
-class Prompt;
+#include "Prompt.h"
+
+// The two texts MonShow puts on the command panel: the value (hexadecimal for items 14 and 16,
+// else signed decimal) and its remainder modulo 8000 (always 0..7999).
+struct MonShowTexts
+{
+    QString value;
+    QString remainder;
+};
+MonShowTexts monShowTexts(qint32 item, qint32 value);
 
 // The drive link: framing, receive path, dispatch, polling cycle and time-out recovery.
 // Windows never touch the port: they queue commands in AppGlobals::SendBuf (FrameMk or a request
@@ -25,7 +34,11 @@ public:
 
     // --- port --------------------------------------------------------------------------------
     // The port: a number (1-based) or a device path; the path wins when set.
-    void setPort(int number) { m_portNumber = number; m_portPath.clear(); }
+    void setPort(int number)
+    {
+        m_portNumber = number;
+        m_portPath.clear();
+    }
     void setPortPath(const QString &path) { m_portPath = path; }
     int portNumber() const { return m_portNumber; }
     QString portPath() const { return m_portPath; }
@@ -34,10 +47,13 @@ public:
 
     void CommStart();   // open the port and send the first status request
     void PortSelect();  // ask for a port number and reopen the port on it
+    // A port as typed: a text starting with "/" is a path, else the whole part of its leading
+    // number ("3.9" is 3, "abc" is 0).
+    void setPortFromText(const QString &text);
 
     // --- transmit and receive ------------------------------------------------------------------
-    void Send();                              // write SendBuf, raise ResWait, clear the slot
-    QByteArray DtMk(const QByteArray &src);   // next field of src from DtPos
+    void Send();                                 // write SendBuf, raise ResWait, clear the slot
+    QByteArray DtMk(const QByteArray &src);      // next field of src from DtPos
     void receiveBytes(const QByteArray &bytes);  // feeds the frame assembly one byte at a time
     void receiveChar(char c);
     void RecvParse();
@@ -54,37 +70,45 @@ public:
     // The request builder of a window tag; it fills SendBuf (a Req* builder).
     void setPollBuilder(const QString &tag, Handler builder);
     void PollNext();
-    void tick();        // the 100 ms timer
+    void tick();  // the 100 ms timer
     void ResTimeout();
+    // True while the link-failure message is open (the time-out counter stands still).
+    bool failureMessageOpen() const { return m_failureMessageOpen; }
 
-    // --- family adaptation -------------------------------------------------------------------------
-    // Steps run in registration order by FamilyAdapt for "DV410" and "DV730".
+    // --- family adaptation
+    // ------------------------------------------------------------------------- Steps run in
+    // registration order by FamilyAdapt for "DV410" and "DV730", with the new family text;
+    // DriveFamily still holds the previous one while they run.
     void addFamilyStep(std::function<void(const QString &family)> step);
     void FamilyAdapt(const QString &family);
 
 Q_SIGNALS:
-    void frameSent(const QByteArray &frame);        // trace LblMon(0)
-    void frameReceived(const QByteArray &frame);    // trace LblMon(1)
+    void frameSent(const QByteArray &frame);                           // trace LblMon(0)
+    void frameReceived(const QByteArray &frame);                       // trace LblMon(1)
     void softwareInfo(const QString &version, const QString &family);  // Lblsoft1/Lblsoft2
-    void rawAnswer(const QByteArray &frame);         // RecvShow: CommComm.LblRecv
-    void monitorValue(qint32 item, qint32 value);    // MonShow: CommComm.LblMon/LblAmari
-    void ticked();                                   // after each tick: clock and lamps
-    void readButtonEnabled(bool on);                 // Prm_Writ.CmdRW(0)
-    void writeButtonEnabled(bool on);                // Prm_Writ.CmdRW(1)
-    void eepromNoticeHidden();                       // EEPROMWriteForm hidden by a time-out
+    void rawAnswer(const QByteArray &frame);                           // RecvShow: CommComm.LblRecv
+    void monitorValue(qint32 item, qint32 value);  // MonShow: CommComm.LblMon/LblAmari
+    void ticked();                                 // after each tick: clock and lamps
+    void readButtonEnabled(bool on);               // Prm_Writ.CmdRW(0)
+    void writeButtonEnabled(bool on);              // Prm_Writ.CmdRW(1)
+    void eepromNoticeHidden();                     // EEPROMWriteForm hidden by a time-out
     void portStateChanged(bool open);
 
     // Emitted by the status handler (OnStatus), in its order, for the windows that show parts of
     // every status answer.
-    void statusFlags(quint32 statusWord);                 // Mon2 status rows
-    void pointValue(qint32 value);                        // CommComm.LblPnt (field 1)
-    void motorModel(const QString &name);                 // TitleBar.LblMSEL
-    void panelLamps(qint32 f4, qint32 f5, qint32 f6);     // CommComm lamps (fields 4..6)
+    void statusFlags(quint32 statusWord);              // Mon2 status rows
+    void pointValue(qint32 value);                     // CommComm.LblPnt (field 1)
+    void motorModel(const QString &name);              // TitleBar.LblMSEL
+    void panelLamps(qint32 f4, qint32 f5, qint32 f6);  // CommComm lamps (fields 4..6)
 
 private:
     void onReceived(const QByteArray &bytes);
     void endOfFrame();
-    bool openPort(QString *failure);
+    void dispatch(const QString &kind);
+    SerialLine::OpenResult openPort();
+    void showError(const QString &english, const QString &japanese);
+    Prompt::Answer showFailureMessage();
+    void hideEepromNotice();
 
     AppGlobals &m_g;
     SerialLine &m_line;
@@ -96,4 +120,8 @@ private:
     std::function<QString()> m_activeTag;
     std::vector<std::function<void(const QString &)>> m_familySteps;
     bool m_failureMessageOpen = false;
+    quint64 m_framesDone = 0;  // completed frames, to see whether one arrived meanwhile
+    QByteArray m_rx;           // received bytes not yet fed to the frame assembly
+    qsizetype m_rxPos = 0;
+    bool m_rxBusy = false;
 };

@@ -21,8 +21,16 @@ public:
 
     // Line settings as the four-item text "9600,N,8,1".
     virtual QString settings() const = 0;
+    // Names setSettings returns for the setting it could not apply.
+    static constexpr const char *kBaudRate = "baud rate";
+    static constexpr const char *kParity = "parity";
+    static constexpr const char *kDataBits = "data bits";
+    static constexpr const char *kStopBits = "stop bits";
+    static constexpr const char *kSettingsText = "settings";  // not four items
+
     // Applies a settings text (also to an open port). Returns an empty text on success, or the
-    // name of the first setting the device could not apply; the previous settings then stay.
+    // name of the first setting the device could not apply (one of the k* names above); the
+    // previous settings then stay.
     virtual QString setSettings(const QString &text) = 0;
 
     virtual void write(const QByteArray &bytes) = 0;

@@ -1,0 +1,823 @@
+#include "AppGlobals.h"
+#include "DriveLink.h"
+#include "FakeSerialLine.h"
+#include "Requests.h"
+#include "ScriptedPrompt.h"
+#include "TestMain.h"
+
+#include <QSignalSpy>
+
+using Builder = std::function<void(AppGlobals &)>;
+Q_DECLARE_METATYPE(Builder)
+
+namespace {
+
+QByteArray request(const QByteArray &command)
+{
+    return '\x02' + QByteArray("99;") + command + '\x04';
+}
+
+QByteArray answer(const QByteArray &body)
+{
+    return '\x02' + QByteArray("99;") + body + '\x03';
+}
+
+QByteArray status(const QByteArray &family, quint32 word = 0)
+{
+    return answer("S;" + QByteArray::number(word, 16).toUpper() + ";1;2;3;4;5;6;7;8;1.23;" +
+                  family);
+}
+
+// A link on a fake line, started so that "S" is outstanding.
+struct Rig
+{
+    AppGlobals g;
+    FakeSerialLine line;
+    ScriptedPrompt prompt;
+    DriveLink link{g, line, prompt};
+    QString activeTag;
+
+    Rig()
+    {
+        g.LanguageMode = QStringLiteral("English");
+        link.setActiveTagSource([this] { return activeTag; });
+        link.setPollBuilder(QStringLiteral("0"), [this] { ReqALM(g); });
+        link.setPollBuilder(QStringLiteral("1"), [this] { ReqIO(g); });
+    }
+    void start() { link.CommStart(); }
+    void ticks(int n)
+    {
+        for (int i = 0; i < n; ++i)
+            link.tick();
+    }
+    // The frames written since the last call, as bare commands.
+    QList<QByteArray> sent()
+    {
+        QList<QByteArray> out;
+        for (const QByteArray &f : line.written)
+            out << f.mid(4, f.size() - 5);
+        line.written.clear();
+        return out;
+    }
+};
+
+}  // namespace
+
+class TestLink : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void dtMk_data();
+    void dtMk();
+    void frameMk_data();
+    void frameMk();
+    void builders_data();
+    void builders();
+    void writeBlock_data();
+    void writeBlock();
+    void writeBlockValues();
+    void monShowTexts_data();
+    void monShowTexts();
+
+    void sendWithPortClosed();
+    void alternationFollowsActiveTag_data();
+    void alternationFollowsActiveTag();
+    void queuedCommandKeepsAlternation();
+    void dispatchByKind();
+    void fieldsAndTable();
+    void receiveEdgeCases_data();
+    void receiveEdgeCases();
+    void nestedInputKeepsOrder();
+    void familyTrigger();
+    void writeHoldStopsPoll();
+
+    void timeout_data();
+    void timeout();
+    void queuedCommandSentAtTimeout();
+    void counterStopsWhileMessageOpen();
+    void lateAnswerDuringMessage();
+    void timeoutHidesEepromNotice();
+    void blinkPhase();
+
+    void commStartFailures_data();
+    void commStartFailures();
+    void portSelect_data();
+    void portSelect();
+};
+
+void TestLink::dtMk_data()
+{
+    QTest::addColumn<QByteArray>("src");
+    QTest::addColumn<int>("pos");
+    QTest::addColumn<QList<QByteArray>>("fields");
+
+    QTest::newRow("status frame") << QByteArray(
+                                         "\x02"
+                                         "99;S;0A;FF\x03")
+                                  << 5 << QList<QByteArray>{"S", "0A", "FF"};
+    QTest::newRow("empty field is not the end")
+        << QByteArray("X;;Y\x03") << 1 << QList<QByteArray>{"X", "", "Y"};
+    QTest::newRow("at the last character") << QByteArray("AB;\x03") << 4 << QList<QByteArray>{""};
+    QTest::newRow("empty text") << QByteArray() << 5 << QList<QByteArray>{""};
+    QTest::newRow("no terminator") << QByteArray(
+                                          "\x02"
+                                          "99;AB;CD")
+                                   << 5 << QList<QByteArray>{"AB", "CD"};
+    QTest::newRow("position 0 reads from the start")
+        << QByteArray("K;1\x04") << 0 << QList<QByteArray>{"K", "1"};
+}
+
+void TestLink::dtMk()
+{
+    QFETCH(QByteArray, src);
+    QFETCH(int, pos);
+    QFETCH(QList<QByteArray>, fields);
+    Rig r;
+    r.g.DtPos = pos;
+    r.g.DtMore = 1;
+    for (int i = 0; i < fields.size(); ++i) {
+        QCOMPARE(r.link.DtMk(src), fields[i]);
+        QCOMPARE(r.g.DtMore, i + 1 < fields.size() ? 1 : 0);
+    }
+}
+
+void TestLink::frameMk_data()
+{
+    QTest::addColumn<QByteArray>("command");
+    QTest::addColumn<QByteArray>("frame");
+    QTest::newRow("S") << QByteArray("S") << QByteArray::fromHex("0239393B5304");
+    QTest::newRow("R;01") << QByteArray("R;01") << QByteArray::fromHex("0239393B523B303104");
+    QTest::newRow("MON;3") << QByteArray("MON;3") << QByteArray::fromHex("0239393B4D4F4E3B3304");
+    QTest::newRow("empty slot") << QByteArray() << QByteArray::fromHex("0239393B04");
+}
+
+void TestLink::frameMk()
+{
+    QFETCH(QByteArray, command);
+    QFETCH(QByteArray, frame);
+    AppGlobals g;
+    g.SendBuf = command;
+    FrameMk(g);
+    QCOMPARE(g.SendBuf, frame);
+}
+
+void TestLink::builders_data()
+{
+    QTest::addColumn<Builder>("build");
+    QTest::addColumn<QByteArray>("command");
+    QTest::addColumn<QString>("kind");  // "-" : ReqKind unchanged
+
+    QTest::newRow("S") << Builder(ReqS) << QByteArray("S") << "S";
+    QTest::newRow("ALM") << Builder(ReqALM) << QByteArray("ALM") << "ALM";
+    QTest::newRow("IO") << Builder(ReqIO) << QByteArray("IO") << "IO";
+    QTest::newRow("MALARM") << Builder(ReqMALARM) << QByteArray("MALARM") << "MALARM";
+    QTest::newRow("R block 0") << Builder(ReqR) << QByteArray("R;00") << "R";
+    QTest::newRow("R block 1") << Builder([](AppGlobals &g) {
+        g.PrmBlock = 1;
+        ReqR(g);
+    }) << QByteArray("R;01") << "R";
+    QTest::newRow("VV") << Builder([](AppGlobals &g) { ReqVV(g, "8000", "8004"); })
+                        << QByteArray("VV;FFFF8000;FFFF8004;") << "VV";
+    QTest::newRow("VV short boxes") << Builder([](AppGlobals &g) { ReqVV(g, "", "12"); })
+                                    << QByteArray("VV;FFFF0000;FFFF0012;") << "VV";
+    QTest::newRow("VV overlong box") << Builder([](AppGlobals &g) { ReqVV(g, "123456789", "1"); })
+                                     << QByteArray("VV;123456789;FFFF0001;") << "VV";
+    QTest::newRow("T") << Builder([](AppGlobals &g) {
+        g.SamplingRunFlag = 1;
+        g.DialPosition[2] = 0;
+        g.TriggerPosition = 15;
+        ReqT(g, 1, 2, 3);
+    }) << QByteArray("T;8A;F;3")
+                       << "-";
+    QTest::newRow("T time base 3, no list selection") << Builder([](AppGlobals &g) {
+        g.DialPosition[2] = 3;
+        g.TriggerPosition = 0;
+        ReqT(g, 0, 0, -1);
+    }) << QByteArray("T;60;0;FFFF") << "-";
+    QTest::newRow("MON item 16") << Builder([](AppGlobals &g) { ReqMON(g, 16); })
+                                 << QByteArray("MON;10") << "-";
+    QTest::newRow("MON no selection")
+        << Builder([](AppGlobals &g) { ReqMON(g, -1); }) << QByteArray("MON;FFFF") << "-";
+}
+
+void TestLink::builders()
+{
+    QFETCH(Builder, build);
+    QFETCH(QByteArray, command);
+    QFETCH(QString, kind);
+    AppGlobals g;
+    g.ReqKind = QStringLiteral("-");
+    g.SendBuf = "ARST";  // the last writer wins
+    build(g);
+    QCOMPARE(g.SendBuf, request(command));
+    QCOMPARE(g.ReqKind, kind);
+}
+
+void TestLink::writeBlock_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<int>("block");
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("count");
+    QTest::newRow("block 0") << "DV730" << 0 << 0 << 50;
+    QTest::newRow("block 1 DV730") << "DV730" << 1 << 50 << 40;
+    QTest::newRow("block 1 DV410") << "DV410" << 1 << 50 << 30;
+    QTest::newRow("block 1 unknown family") << "H----" << 1 << 50 << 30;
+}
+
+void TestLink::writeBlock()
+{
+    QFETCH(QString, family);
+    QFETCH(int, block);
+    QFETCH(int, first);
+    QFETCH(int, count);
+    AppGlobals g;
+    g.DriveFamily = family;
+    g.PrmBlock = block;
+    const ParamBoxes boxes{[](int i) { return QString::number(i + 1); },
+                           [](int) { return QString(); }};
+    QVERIFY(ReqW(g, boxes));
+    QCOMPARE(g.EepWriteState, 1);
+    QByteArray expected = block == 0 ? "W;00" : "W;01";
+    for (int i = first; i < first + count; ++i)
+        expected += ';' + QByteArray::number(i + 1, 16).toUpper();
+    QCOMPARE(g.SendBuf, request(expected));
+    QCOMPARE(g.ReqKind, QString());
+    QVERIFY(!ReqW(g, boxes));  // the notice is shown once per write
+}
+
+void TestLink::writeBlockValues()
+{
+    // Typed values: negative, fractional, empty, junk; "H" boxes of DV410 go out as typed.
+    const QStringList texts{"-1", "2.5", "", "abc", "3.5", "00FF", "00ff"};
+    const QStringList tags{"", "", "", "", "", "H", "T"};
+    const ParamBoxes boxes{[&](int i) { return i < texts.size() ? texts[i] : QString("0"); },
+                           [&](int i) { return i < tags.size() ? tags[i] : QString(); }};
+    AppGlobals g;
+    g.DriveFamily = QStringLiteral("DV410");
+    ReqW(g, boxes);
+    QVERIFY(g.SendBuf.startsWith(request("W;00;FFFFFFFF;2;0;0;4;00FF;0;0").chopped(1)));
+    g.DriveFamily = QStringLiteral("DV730");
+    ReqW(g, boxes);
+    QVERIFY(g.SendBuf.startsWith(request("W;00;FFFFFFFF;2;0;0;4;0;0;0").chopped(1)));
+}
+
+void TestLink::monShowTexts_data()
+{
+    QTest::addColumn<int>("item");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("remainder");
+    QTest::newRow("decimal") << 3 << 12345 << "12345"
+                             << "4345";
+    QTest::newRow("negative remainder") << 3 << -8001 << "-8001"
+                                        << "7999";
+    QTest::newRow("minus one") << 0 << -1 << "-1"
+                               << "7999";
+    QTest::newRow("item 14 hex") << 14 << 255 << "FF"
+                                 << "255";
+    QTest::newRow("item 16 negative hex") << 16 << -2 << "FFFFFFFE"
+                                          << "7998";
+    QTest::newRow("lowest value") << 3 << int(0x80000000) << "-2147483648"
+                                  << "4352";
+}
+
+void TestLink::monShowTexts()
+{
+    QFETCH(int, item);
+    QFETCH(int, value);
+    QFETCH(QString, shown);
+    QFETCH(QString, remainder);
+    const MonShowTexts t = ::monShowTexts(item, value);
+    QCOMPARE(t.value, shown);
+    QCOMPARE(t.remainder, remainder);
+}
+
+void TestLink::sendWithPortClosed()
+{
+    Rig r;
+    QSignalSpy trace(&r.link, &DriveLink::frameSent);
+    ReqS(r.g);
+    r.link.Send();
+    QVERIFY(r.line.written.isEmpty());
+    QCOMPARE(r.g.ResWait, 1);
+    QCOMPARE(r.g.LastSend, request("S"));
+    QVERIFY(r.g.SendBuf.isEmpty());
+    QCOMPARE(trace.size(), 1);
+    QCOMPARE(trace[0][0].toByteArray(), request("S"));
+}
+
+void TestLink::alternationFollowsActiveTag_data()
+{
+    QTest::addColumn<QString>("tag");
+    QTest::addColumn<QByteArray>("windowPoll");
+    QTest::newRow("alarm") << "0" << QByteArray("ALM");
+    QTest::newRow("I/O") << "1" << QByteArray("IO");
+    QTest::newRow("tag without builder") << "7" << QByteArray("S");
+    QTest::newRow("no active window") << "" << QByteArray("S");
+}
+
+void TestLink::alternationFollowsActiveTag()
+{
+    QFETCH(QString, tag);
+    QFETCH(QByteArray, windowPoll);
+    Rig r;
+    r.activeTag = tag;
+    r.start();
+    QCOMPARE(r.line.device, QStringLiteral("/dev/ttyS0"));
+    for (int i = 0; i < 4; ++i)
+        r.line.feed(answer(r.g.ReqKind.toLatin1()));
+    QCOMPARE(r.sent(), (QList<QByteArray>{"S", "S", windowPoll, "S", windowPoll}));
+}
+
+void TestLink::queuedCommandKeepsAlternation()
+{
+    Rig r;
+    r.activeTag = QStringLiteral("0");
+    r.start();
+    r.line.feed(status("DV410"));  // -> S, PollAlt 1
+    // Two buttons before the next answer: only the second goes out, in place of ALM.
+    r.g.SendBuf = "SVON";
+    FrameMk(r.g);
+    r.g.SendBuf = "ARST";
+    FrameMk(r.g);
+    r.line.feed(status("DV410"));
+    QCOMPARE(r.g.PollAlt, 1);
+    r.line.feed(answer("ARST"));
+    r.line.feed(answer("ALM;0"));
+    QCOMPARE(r.sent(), (QList<QByteArray>{"S", "S", "ARST", "ALM", "S"}));
+}
+
+void TestLink::dispatchByKind()
+{
+    Rig r;
+    r.start();
+    QStringList called;
+    r.link.setHandler(QStringLiteral("S"), [&] { called << "S"; });
+    r.link.setHandler(QStringLiteral("R"), [&] { called << "R"; });
+    QSignalSpy raw(&r.link, &DriveLink::rawAnswer);
+    QSignalSpy mon(&r.link, &DriveLink::monitorValue);
+    QSignalSpy rx(&r.link, &DriveLink::frameReceived);
+
+    for (const QByteArray body :
+         {"S;1", "R;0;5", "SVON", "TBLR;1", "FLASH", "ALM;1", "MON;10;FFFF"})
+        r.line.feed(answer(body));
+
+    QCOMPARE(called, (QStringList{"S", "R"}));
+    QCOMPARE(raw.size(), 1);
+    QCOMPARE(raw[0][0].toByteArray(), answer("SVON"));
+    QCOMPARE(mon.size(), 1);
+    QCOMPARE(mon[0][0].toInt(), 16);
+    QCOMPARE(mon[0][1].toInt(), -1);
+    QCOMPARE(rx.size(), 7);
+    QCOMPARE(r.line.written.size(), 8);  // every answer, handled or not, sends the next request
+
+    // A registered "MON" handler replaces the signal.
+    r.link.setHandler(QStringLiteral("MON"), [&] { called << "MON"; });
+    r.line.feed(answer("MON;3;1"));
+    QCOMPARE(mon.size(), 1);
+    QCOMPARE(called.last(), QStringLiteral("MON"));
+}
+
+void TestLink::fieldsAndTable()
+{
+    Rig r;
+    r.start();
+    QByteArray many = "R";
+    for (int i = 0; i < 300; ++i)
+        many += ';' + QByteArray::number(i, 16);
+    r.line.feed(answer(many));
+    QCOMPARE(r.g.RecvDt[0], 0);
+    QCOMPARE(r.g.RecvDt[256], 256);
+
+    r.line.feed(answer("IO;FFFF;0000FFFF;00010000;12345;123456789;7fff;8000;1Z;Z1"));
+    const QList<qint32> expected{-1, 65535, 65536, 0x12345, 0, 32767, -32768, 1, 0};
+    for (int i = 0; i < expected.size(); ++i)
+        QCOMPARE(r.g.RecvDt[i], expected[i]);
+    QCOMPARE(r.g.RecvDt[9], 9);  // entries beyond the answer keep their older values
+    QCOMPARE(r.g.RecvDt[256], 256);
+}
+
+void TestLink::receiveEdgeCases_data()
+{
+    QTest::addColumn<QList<QByteArray>>("chunks");
+    QTest::addColumn<QStringList>("kinds");  // answers dispatched, in order
+    QTest::addColumn<int>("requests");       // requests sent after the start
+
+    const QByteArray a = answer("ALM;1");
+    const QByteArray s = answer("SVON");
+    QTest::newRow("garbage between frames")
+        << QList<QByteArray>{"xyz" + a + "junk;;" + s + "\x7f"} << QStringList{"ALM", "SVON"} << 2;
+    QTest::newRow("byte by byte") << [&] {
+        QList<QByteArray> c;
+        for (char ch : a)
+            c << QByteArray(1, ch);
+        return c;
+    }() << QStringList{"ALM"} << 1;
+    QTest::newRow("bytes after a frame end")
+        << QList<QByteArray>{a + s.left(4), s.mid(4)} << QStringList{"ALM", "SVON"} << 2;
+    QTest::newRow("ETX outside a frame repeats the last")
+        << QList<QByteArray>{a, "\x03"} << QStringList{"ALM", "ALM"} << 2;
+    QTest::newRow("ETX before any frame") << QList<QByteArray>{"\x03"} << QStringList{""} << 1;
+    QTest::newRow("lost terminator, new STX restarts")
+        << QList<QByteArray>{"\x02" "99;ALM;1;2", s} << QStringList{"SVON"} << 1;
+    QTest::newRow("unterminated frame waits")
+        << QList<QByteArray>{"\x02" "99;ALM;1;2"} << QStringList{} << 0;
+}
+
+void TestLink::receiveEdgeCases()
+{
+    QFETCH(QList<QByteArray>, chunks);
+    QFETCH(QStringList, kinds);
+    QFETCH(int, requests);
+    Rig r;
+    r.start();
+    r.line.written.clear();
+    QStringList seen;
+    for (const char *k : {"ALM", "SVON"})
+        r.link.setHandler(QString::fromLatin1(k), [&] { seen << r.g.ReqKind; });
+    QSignalSpy raw(&r.link, &DriveLink::rawAnswer);
+    for (const QByteArray &c : chunks)
+        r.line.feed(c);
+    for (qsizetype i = 0; i < raw.size(); ++i)
+        seen << QString();  // the empty kind of an empty buffer goes to the raw line
+    QCOMPARE(seen, kinds);
+    QCOMPARE(r.line.written.size(), requests);
+}
+
+void TestLink::nestedInputKeepsOrder()
+{
+    // A handler that runs a nested event loop (a modal box) sees further input handled in
+    // order after the rest of the current chunk.
+    Rig r;
+    r.start();
+    QStringList seen;
+    bool nested = false;
+    r.link.setHandler(QStringLiteral("ALM"), [&] {
+        seen << "ALM";
+        if (!nested) {
+            nested = true;
+            r.line.feed(answer("IO;1"));
+        }
+    });
+    r.link.setHandler(QStringLiteral("IO"), [&] { seen << "IO"; });
+    r.link.setHandler(QStringLiteral("R"), [&] { seen << "R"; });
+    r.line.feed(answer("ALM;1") + answer("R;0"));
+    QCOMPARE(seen, (QStringList{"ALM", "R", "IO"}));
+}
+
+void TestLink::familyTrigger()
+{
+    Rig r;
+    r.start();
+    QStringList steps;
+    r.link.addFamilyStep([&](const QString &f) { steps << "a:" + f; });
+    r.link.addFamilyStep([&](const QString &f) { steps << "b:" + f; });
+    QSignalSpy info(&r.link, &DriveLink::softwareInfo);
+    QSignalSpy read(&r.link, &DriveLink::readButtonEnabled);
+    QSignalSpy write(&r.link, &DriveLink::writeButtonEnabled);
+
+    r.line.feed(status("DV410", 0x80000000));
+    QCOMPARE(steps, (QStringList{"a:DV410", "b:DV410"}));
+    QCOMPARE(r.g.DriveFamily, QStringLiteral("DV410"));
+    QCOMPARE(r.g.FamilyKnown, 1);
+    QCOMPARE(r.g.RecvDt[0], qint32(0x80000000));
+    QCOMPARE(r.g.RecvDt[8], 8);
+    QCOMPARE(info.last(), (QVariantList{"1.23", "DV410"}));
+    QCOMPARE(read.size(), 1);
+    QCOMPARE(write.size(), 1);
+    QCOMPARE(write[0][0].toBool(), false);
+
+    r.line.feed(status("DV410"));  // same family: nothing re-done
+    QCOMPARE(steps.size(), 2);
+    QCOMPARE(read.size(), 1);
+
+    r.g.FamilyReinit = 1;  // as a time-out leaves it
+    r.line.feed(status("DV410"));
+    QCOMPARE(steps.size(), 4);
+    QCOMPARE(r.g.FamilyReinit, 0);
+
+    r.line.feed(status("DV730"));
+    QCOMPARE(steps.last(), QStringLiteral("b:DV730"));
+
+    r.g.FamilyKnown = 0;
+    r.line.feed(status("XY999"));  // neither family: only the read button
+    QCOMPARE(steps.size(), 6);
+    QCOMPARE(read.size(), 4);
+    QCOMPARE(r.g.FamilyKnown, 1);
+    QCOMPARE(r.g.DriveFamily, QStringLiteral("XY999"));
+
+    // A longer status answer reads the texts once and keeps later fields in place.
+    r.line.feed(answer("S;0;1;2;3;4;5;6;7;8;2.00;DV730;B;C"));
+    QCOMPARE(steps.size(), 8);
+    QCOMPARE(r.g.DriveFamily, QStringLiteral("DV730"));
+    QCOMPARE(r.g.RecvDt[11], 11);
+    QCOMPARE(r.g.RecvDt[12], 12);
+}
+
+void TestLink::writeHoldStopsPoll()
+{
+    Rig r;
+    r.start();
+    r.line.written.clear();
+    r.g.WriteHold = 1;
+    r.line.feed(answer("ALM;0"));  // other kinds keep the cycle going
+    QCOMPARE(r.line.written.size(), 1);
+    r.line.feed(status("DV410"));
+    QCOMPARE(r.line.written.size(), 1);
+    QCOMPARE(r.g.ResWait, 0);
+}
+
+void TestLink::timeout_data()
+{
+    QTest::addColumn<Builder>("lost");
+    QTest::addColumn<bool>("asks");
+    QTest::addColumn<int>("reply");  // Answer when asked
+    QTest::addColumn<QByteArray>("next");
+    QTest::addColumn<int>("prmBlock");
+
+    const auto retry = static_cast<int>(Prompt::Answer::Retry);
+    const auto cancel = static_cast<int>(Prompt::Answer::Cancel);
+    QTest::newRow("S silent") << Builder(ReqS) << false << 0 << QByteArray("S") << 0;
+    QTest::newRow("IO silent") << Builder(ReqIO) << false << 0 << QByteArray("S") << 0;
+    QTest::newRow("MON silent") << Builder([](AppGlobals &g) { ReqMON(g, 3); }) << false << 0
+                                << QByteArray("S") << 0;
+    QTest::newRow("ALM retry") << Builder(ReqALM) << true << retry << QByteArray("ALM") << 1;
+    QTest::newRow("ALM cancel") << Builder(ReqALM) << true << cancel << QByteArray("S") << 0;
+    QTest::newRow("R retry") << Builder(ReqR) << true << retry << QByteArray("R;01") << 1;
+    QTest::newRow("command cancel") << Builder([](AppGlobals &g) {
+        g.SendBuf = "SVON";
+        FrameMk(g);
+    }) << true << cancel << QByteArray("S")
+                                    << 0;
+}
+
+void TestLink::timeout()
+{
+    QFETCH(Builder, lost);
+    QFETCH(bool, asks);
+    QFETCH(int, reply);
+    QFETCH(QByteArray, next);
+    QFETCH(int, prmBlock);
+    Rig r;
+    r.line.open(QStringLiteral("/dev/ttyS0"));
+    r.g.PrmBlock = 1;
+    r.g.StatusWord = 0x80808000;
+    r.g.RecvBuf = answer("S;1");
+    lost(r.g);
+    r.link.Send();
+    r.line.written.clear();
+    r.line.pending = "stale";
+    QSignalSpy write(&r.link, &DriveLink::writeButtonEnabled);
+    if (asks)
+        r.prompt.answer(static_cast<Prompt::Answer>(reply));
+
+    r.ticks(15);
+    QVERIFY(r.line.written.isEmpty());
+    r.link.tick();
+
+    QCOMPARE(r.sent(), QList<QByteArray>{next});
+    QCOMPARE(r.g.ResWait, 1);
+    QCOMPARE(r.g.StatusWord, 0u);
+    QCOMPARE(r.g.FamilyReinit, 1);
+    QCOMPARE(r.g.PrmBlock, prmBlock);
+    QCOMPARE(write.size(), 1);
+    QCOMPARE(r.prompt.shown.size(), asks ? 1 : 0);
+    if (asks) {
+        const auto &m = r.prompt.shown[0];
+        QCOMPARE(m.text, QStringLiteral("Communication went wrong."));
+        QCOMPARE(m.title, QStringLiteral("Error"));
+        QCOMPARE(m.buttons, Prompt::Buttons::RetryCancel);
+        QCOMPARE(m.icon, Prompt::Icon::Critical);
+    } else {
+        QCOMPARE(r.g.RecvBuf, QByteArray("stale"));  // stale input replaced the buffer
+    }
+}
+
+void TestLink::queuedCommandSentAtTimeout()
+{
+    Rig r;
+    r.start();
+    r.line.written.clear();
+    r.g.SendBuf = "ARST";
+    FrameMk(r.g);
+    r.ticks(16);
+    QCOMPARE(r.sent(), QList<QByteArray>{"ARST"});
+    QCOMPARE(r.g.FamilyReinit, 0);
+    QVERIFY(r.prompt.shown.isEmpty());
+}
+
+void TestLink::counterStopsWhileMessageOpen()
+{
+    Rig r;
+    r.start();
+    r.line.written.clear();
+    ReqALM(r.g);
+    r.link.Send();
+    bool checked = false;
+    r.prompt.onShow = [&](const ScriptedPrompt::Shown &) {
+        QVERIFY(r.link.failureMessageOpen());
+        const int before = r.g.ResCnt;
+        r.ticks(40);  // no second message may open
+        QCOMPARE(r.g.ResCnt, before);
+        checked = true;
+    };
+    r.prompt.answer(Prompt::Answer::Retry);
+    r.ticks(16);
+    QVERIFY(checked);
+    QVERIFY(!r.link.failureMessageOpen());
+    QCOMPARE(r.prompt.shown.size(), 1);
+    QCOMPARE(r.g.ResCnt, 0);
+}
+
+void TestLink::lateAnswerDuringMessage()
+{
+    // The lost answer turns up while the message is open: the cycle has moved on, so Retry
+    // must not put a second request on the line.
+    Rig r;
+    r.start();
+    ReqALM(r.g);
+    r.link.Send();
+    r.line.written.clear();
+    r.prompt.onShow = [&](const ScriptedPrompt::Shown &) { r.line.feed(answer("ALM;0")); };
+    r.prompt.answer(Prompt::Answer::Retry);
+    r.ticks(16);
+    QCOMPARE(r.line.written.size(), 1);
+    QCOMPARE(r.g.ResWait, 1);
+}
+
+void TestLink::timeoutHidesEepromNotice()
+{
+    Rig r;
+    QSignalSpy hidden(&r.link, &DriveLink::eepromNoticeHidden);
+    r.g.EepWriteState = 1;
+    r.g.WriteHold = 1;
+    r.ticks(16);  // idle link: only the notice is cleared
+    QCOMPARE(hidden.size(), 1);
+    QCOMPARE(r.g.EepWriteState, 0);
+    QCOMPARE(r.g.WriteHold, 0);
+    QVERIFY(r.prompt.shown.isEmpty());
+
+    // A write acknowledged while the failure message is open: the notice goes and the message
+    // comes once more.
+    r.start();
+    ReqR(r.g);
+    r.link.Send();
+    r.prompt.onShow = [&](const ScriptedPrompt::Shown &) {
+        r.prompt.onShow = nullptr;
+        r.g.EepWriteState = 2;
+    };
+    r.prompt.answer(Prompt::Answer::Cancel);
+    r.prompt.answer(Prompt::Answer::Ok);
+    r.ticks(16);
+    QCOMPARE(r.prompt.shown.size(), 2);
+    QCOMPARE(r.prompt.shown[1].text, r.prompt.shown[0].text);
+    QCOMPARE(hidden.size(), 2);
+    QCOMPARE(r.g.EepWriteState, 0);
+}
+
+void TestLink::blinkPhase()
+{
+    Rig r;
+    QSignalSpy ticked(&r.link, &DriveLink::ticked);
+    QList<int> phases;
+    for (int i = 0; i < 7; ++i) {
+        r.link.tick();
+        phases << r.g.BlinkCnt;
+    }
+    QCOMPARE(phases, (QList<int>{1, 2, 3, 4, 0, 1, 2}));
+    QCOMPARE(ticked.size(), 7);
+}
+
+void TestLink::commStartFailures_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("title");
+    const int inUse = int(SerialLine::OpenResult::InUse);
+    const int missing = int(SerialLine::OpenResult::NoSuchPort);
+    QTest::newRow("missing") << "English"
+                             << "" << missing << "COMM1is inaccurate."
+                             << "Error";
+    QTest::newRow("in use") << "English"
+                            << "" << inUse << "COMM1\rThis port is already used."
+                            << "Error";
+    QTest::newRow("missing, Japanese") << "Japanese"
+                                       << "" << missing << "ポート番号1は不正です"
+                                       << "エラー";
+    QTest::newRow("in use, Japanese")
+        << "Japanese"
+        << "" << inUse << "ポート番号1\rこのポートはすでに使用されています"
+        << "エラー";
+    QTest::newRow("path") << "English"
+                          << "/dev/ttyUSB0" << missing << "COMM/dev/ttyUSB0is inaccurate."
+                          << "Error";
+    QTest::newRow("other failure is silent") << "English"
+                                             << "" << int(SerialLine::OpenResult::OtherError) << ""
+                                             << "";
+}
+
+void TestLink::commStartFailures()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, path);
+    QFETCH(int, result);
+    QFETCH(QString, text);
+    QFETCH(QString, title);
+    Rig r;
+    r.g.LanguageMode = language;
+    if (!path.isEmpty())
+        r.link.setPortPath(path);
+    r.line.openFailures[path.isEmpty() ? QStringLiteral("/dev/ttyS0") : path] =
+        static_cast<SerialLine::OpenResult>(result);
+    if (!text.isEmpty())
+        r.prompt.answer(Prompt::Answer::Ok);
+    r.start();
+    QCOMPARE(r.prompt.texts(), text.isEmpty() ? QStringList() : QStringList{text});
+    QCOMPARE(r.prompt.titles(), title.isEmpty() ? QStringList() : QStringList{title});
+    QVERIFY(r.line.written.isEmpty());
+    QCOMPARE(r.g.ResWait, 0);
+    r.ticks(40);  // an idle link stays idle and quiet
+    QVERIFY(r.line.written.isEmpty());
+}
+
+void TestLink::portSelect_data()
+{
+    QTest::addColumn<QString>("typed");  // "<cancel>" cancels the box
+    QTest::addColumn<QString>("failDevice");
+    QTest::addColumn<int>("failure");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("port");  // port label afterwards
+    QTest::addColumn<bool>("open");
+    QTest::addColumn<int>("requests");  // frames written by PortSelect
+
+    const int inUse = int(SerialLine::OpenResult::InUse);
+    const int missing = int(SerialLine::OpenResult::NoSuchPort);
+    QTest::newRow("3.9 opens port 3") << "3.9"
+                                      << "" << 0 << ""
+                                      << "3" << true << 1;
+    QTest::newRow("device path") << "/dev/pts/7"
+                                 << "" << 0 << ""
+                                 << "/dev/pts/7" << true << 1;
+    QTest::newRow("abc is port 0") << "abc"
+                                   << "" << 0 << "A port number is inaccurate."
+                                   << "2" << false << 0;
+    QTest::newRow("negative") << "-4"
+                              << "" << 0 << "A port number is inaccurate."
+                              << "2" << false << 0;
+    QTest::newRow("missing device") << "9"
+                                    << "/dev/ttyS8" << missing << "A port number is inaccurate."
+                                    << "2" << false << 0;
+    QTest::newRow("in use") << "5"
+                            << "/dev/ttyS4" << inUse
+                            << "COMM5\rThis port is already used.\rPlease reset up after "
+                               "closing a port \rwith other applications."
+                            << "2" << false << 0;
+    QTest::newRow("cancel") << "<cancel>"
+                            << "" << 0 << ""
+                            << "2" << true << 0;
+    QTest::newRow("emptied field") << ""
+                                   << "" << 0 << ""
+                                   << "2" << true << 0;
+}
+
+void TestLink::portSelect()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, failDevice);
+    QFETCH(int, failure);
+    QFETCH(QString, message);
+    QFETCH(QString, port);
+    QFETCH(bool, open);
+    QFETCH(int, requests);
+    Rig r;
+    r.link.setPort(2);
+    r.start();
+    r.line.written.clear();
+    if (!failDevice.isEmpty())
+        r.line.openFailures[failDevice] = static_cast<SerialLine::OpenResult>(failure);
+    if (typed == QLatin1String("<cancel>"))
+        r.prompt.answerCancel();
+    else
+        r.prompt.answerText(typed);
+    if (!message.isEmpty())
+        r.prompt.answer(Prompt::Answer::Ok);
+
+    r.link.PortSelect();
+
+    const auto &box = r.prompt.shown.first();
+    QCOMPARE(box.text, QStringLiteral("Input Comm Port No."));
+    QCOMPARE(box.title, QStringLiteral("Comm Port Select"));
+    QCOMPARE(box.initial, QStringLiteral("2"));
+    QCOMPARE(r.prompt.texts().mid(1), message.isEmpty() ? QStringList() : QStringList{message});
+    QCOMPARE(r.link.portLabel(), port);
+    QCOMPARE(r.line.isOpen(), open);
+    QCOMPARE(r.line.written.size(), requests);
+    if (requests)
+        QCOMPARE(r.line.last(), request("S"));
+}
+
+KTV_TEST_MAIN(TestLink)
+#include "tst_link.moc"
