@@ -10,14 +10,22 @@ namespace {
 
 constexpr int kMotorTypeParam = 65;
 
-// The command word of a framed request: STX "99;" command EOT.
+// The command of a framed request (STX "99;" command EOT), without its framing.
+QByteArray frameCommand(const QByteArray &frame)
+{
+    const int begin = frame.startsWith(STX) ? 4 : 3;
+    int end = begin;
+    while (end < frame.size() && static_cast<uchar>(frame[end]) >= 0x20)
+        ++end;
+    return frame.mid(begin, end - begin);
+}
+
+// The command word alone: "R" of "R;00".
 QByteArray frameKind(const QByteArray &frame)
 {
-    int i = frame.startsWith(STX) ? 4 : 3;
-    int end = i;
-    while (end < frame.size() && frame[end] != ';' && static_cast<uchar>(frame[end]) >= 0x20)
-        ++end;
-    return frame.mid(i, end - i);
+    const QByteArray command = frameCommand(frame);
+    const qsizetype semicolon = command.indexOf(';');
+    return semicolon < 0 ? command : command.left(semicolon);
 }
 
 }  // namespace
@@ -42,7 +50,11 @@ ParamTransfer::ParamTransfer(AppGlobals &g, DriveLink &link, Prompt &prompt,
 {
     m_link.setHandler(QStringLiteral("R"), [this] { OnReadData(); });
     m_link.setHandler(QStringLiteral("W"), [this] { OnWriteAck(); });
-    m_link.addFamilyStep([this](const QString &family) { adaptFamily(family); });
+    // The link enables and disables the editor's buttons too (family adaptation, time-out).
+    connect(&m_link, &DriveLink::readButtonEnabled, this,
+            [this](bool on) { m_editor.setReadEnabled(on); });
+    connect(&m_link, &DriveLink::writeButtonEnabled, this,
+            [this](bool on) { m_editor.setWriteEnabled(on); });
 }
 
 // A transfer is still running while its block request is queued, awaited, or (a write sent
@@ -79,6 +91,13 @@ void ParamTransfer::OnReadData()
     // overwrite the editor.
     if (m_state != State::Reading)
         return;
+    // Reads go strictly through the cycle, so the answer belongs to the last request sent. A
+    // block that is not the awaited one (the sequence was cancelled while its answer was on
+    // the way) ends the read without putting its values into the wrong boxes.
+    if (frameCommand(m_g.LastSend) != (m_g.PrmBlock == 0 ? "R;00" : "R;01")) {
+        m_state = State::Idle;
+        return;
+    }
     const auto &dt = m_g.RecvDt;
     if (m_g.PrmBlock == 0) {
         const bool dv410 = m_g.isDV410();
@@ -162,6 +181,16 @@ void ParamTransfer::OnWriteAck()
 {
     if (m_state != State::Writing)
         return;
+    // The acknowledgement answers the last "W" request, or the one sent outside the cycle
+    // (WriteHold). After a cancelled time-out neither is the case, and a block that is not the
+    // current one means the sequence was cancelled while it was on its way: the write is over.
+    const QByteArray last = frameCommand(m_g.LastSend);
+    const bool answersLast = frameKind(m_g.LastSend) == "W";
+    if ((!answersLast && m_g.WriteHold != 1) ||
+        (answersLast && !last.startsWith(m_g.PrmBlock == 0 ? "W;00" : "W;01"))) {
+        m_state = State::Idle;
+        return;
+    }
     if (m_g.PrmBlock == 0) {
         // Block 1 (parameters 50 and up) is written only where the editor shows it.
         if (m_g.MaintenanceMode) {
@@ -177,11 +206,4 @@ void ParamTransfer::OnWriteAck()
     m_editor.setWriteEnabled(true);
     m_g.EepWriteState = 2;
     m_g.WriteHold = 0;
-}
-
-void ParamTransfer::adaptFamily(const QString &family)
-{
-    // A new family invalidates what the editor holds: writing waits for a complete read.
-    if (family == QLatin1String("DV410") || family == QLatin1String("DV730"))
-        m_editor.setWriteEnabled(false);
 }

@@ -34,7 +34,7 @@ class ParamTransfer : public QObject
 {
     Q_OBJECT
 public:
-    // Registers the "R" and "W" handlers and the transfer's step of the family adaptation.
+    // Registers the "R" and "W" handlers and takes the link's button changes to the editor.
     ParamTransfer(AppGlobals &g, DriveLink &link, Prompt &prompt, ParamEditorAccess editor,
                   QObject *parent = nullptr);
 
@@ -53,7 +53,6 @@ Q_SIGNALS:
 private:
     bool busy();
     void queueWriteBlock();
-    void adaptFamily(const QString &family);
 
     AppGlobals &m_g;
     DriveLink &m_link;

@@ -1,0 +1,550 @@
+#include "AppGlobals.h"
+#include "DriveLink.h"
+#include "FakeSerialLine.h"
+#include "Numbers.h"
+#include "ParamTransfer.h"
+#include "Requests.h"
+#include "ScriptedPrompt.h"
+#include "StatusHandler.h"
+#include "TestMain.h"
+
+#include <QSignalSpy>
+
+namespace {
+
+// The editor's boxes and buttons, as the transfer reaches them.
+struct FakeEditor
+{
+    QStringList text = QStringList(90, QStringLiteral("0"));
+    QStringList tag = QStringList(90);
+    bool readOn = true;
+    bool writeOn = true;
+
+    FakeEditor()
+    {
+        for (int n : {30, 34, 35, 36, 37, 38, 39})
+            tag[n] = QStringLiteral("H");
+    }
+    ParamEditorAccess access()
+    {
+        return {[this](int n) { return text.at(n); },
+                [this](int n, const QString &t) { text[n] = t; },
+                [this](int n) { return tag.at(n); },
+                [this](bool on) { readOn = on; },
+                [this](bool on) { writeOn = on; },
+                [this] { return readOn; },
+                [this] { return writeOn; }};
+    }
+};
+
+// What the drive holds: parameter n is 3n, except a negative one and a hexadecimal one.
+qint32 driveValue(int n)
+{
+    return n == 2 ? -5 : n == 30 ? 26 : 3 * n;
+}
+
+QByteArray command(const QByteArray &frame)
+{
+    return frame.mid(4, frame.size() - 5);  // STX "99;" ... EOT
+}
+
+const QString kQuestion =
+    QStringLiteral("Motor form selection differs from a preset value.Does it write in?");
+const QString kRefusal =
+    QStringLiteral("Motor form selection is not a valid number.Please check a preset value.");
+
+}  // namespace
+
+class TestTransfer : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void readFillsBothBlocks_data();
+    void readFillsBothBlocks();
+    void motorCodeOfEditedSet_data();
+    void motorCodeOfEditedSet();
+    void writeComparesMotorType_data();
+    void writeComparesMotorType();
+    void badMotorTypeRefusesWrite();
+    void writeAndEepromWait_data();
+    void writeAndEepromWait();
+    void lostWriteAnswer_data();
+    void lostWriteAnswer();
+    void blockArrivingAfterCancelIsNotMisplaced();
+    void noTransferStartsTwice();
+    void familyAdaptationAndWriteButton_data();
+    void familyAdaptationAndWriteButton();
+
+private:
+    void reply(const QByteArray &kind, const QList<QByteArray> &fields);
+    // A status answer; the motor model is driveModel.
+    void status(const QString &family = QStringLiteral("DV410"), quint32 word = 0);
+    void readReply(int first, int last);
+    void timeout();
+    void readAll();
+    QByteArray sent() const { return command(line->last()); }
+
+    AppGlobals *g = nullptr;
+    FakeSerialLine *line = nullptr;
+    ScriptedPrompt *prompt = nullptr;
+    DriveLink *link = nullptr;
+    FakeEditor *editor = nullptr;
+    StatusHandler *statusHandler = nullptr;
+    ParamTransfer *transfer = nullptr;
+    QStringList notices;  // "show"/"hide" of the EEPROM notice, in order
+    int driveModel = 7;   // raw motor model number the drive reports
+};
+
+void TestTransfer::init()
+{
+    g = new AppGlobals;
+    g->LanguageMode = QStringLiteral("English");
+    line = new FakeSerialLine;
+    prompt = new ScriptedPrompt;
+    link = new DriveLink(*g, *line, *prompt);
+    editor = new FakeEditor;
+    statusHandler = new StatusHandler(*g, *link);
+    transfer = new ParamTransfer(*g, *link, *prompt, editor->access());
+    notices.clear();
+    driveModel = 7;
+    auto note = [this](bool show) { notices << (show ? "show" : "hide"); };
+    connect(transfer, &ParamTransfer::eepromNotice, this, note);
+    connect(statusHandler, &StatusHandler::eepromNotice, this, note);
+    connect(link, &DriveLink::eepromNoticeHidden, this, [note] { note(false); });
+    link->CommStart();
+    QCOMPARE(sent(), QByteArray("S"));
+}
+
+void TestTransfer::cleanup()
+{
+    delete transfer;
+    delete statusHandler;
+    delete editor;
+    delete link;
+    delete prompt;
+    delete line;
+    delete g;
+}
+
+void TestTransfer::reply(const QByteArray &kind, const QList<QByteArray> &fields)
+{
+    QByteArray frame = QByteArray(1, STX) + "01;" + kind;
+    for (const QByteArray &f : fields)
+        frame += ';' + f;
+    line->feed(frame + ETX);
+}
+
+void TestTransfer::status(const QString &family, quint32 word)
+{
+    reply("S", {num::hex32(static_cast<qint32>(word)).toLatin1(), "0",
+                num::hex32(driveModel).toLatin1(), "0", "0", "0", "0", "1E4", "1770", "V1.00",
+                family.toLatin1()});
+}
+
+// The drive's answer to "R;00" (first 0) or "R;01" (first 50): field 0 is not a value.
+void TestTransfer::readReply(int first, int last)
+{
+    QList<QByteArray> fields{"0"};
+    for (int n = first; n <= last; ++n) {
+        const qint32 v = driveValue(n);
+        fields << (v < 0 ? num::hex32(v) : num::hex32(v).rightJustified(4, u'0')).toLatin1();
+    }
+    reply("R", fields);
+}
+
+void TestTransfer::timeout()
+{
+    for (int i = 0; i < 16; ++i)
+        link->tick();
+}
+
+void TestTransfer::readAll()
+{
+    transfer->StartRead();
+    status(g->DriveFamily);
+    QCOMPARE(sent(), QByteArray("R;00"));
+    readReply(0, 49);
+    QCOMPARE(sent(), QByteArray("R;01"));
+    readReply(50, g->isDV730() ? 89 : 79);
+    QCOMPARE(transfer->state(), ParamTransfer::State::Idle);
+}
+
+void TestTransfer::readFillsBothBlocks_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<QString>("p30");  // a parameter tagged "H"
+    QTest::addColumn<int>("last");
+    QTest::newRow("DV410 shows H as hex") << "DV410" << "1A" << 79;
+    QTest::newRow("DV730 ignores H") << "DV730" << "26" << 89;
+}
+
+void TestTransfer::readFillsBothBlocks()
+{
+    QFETCH(QString, family);
+    QFETCH(QString, p30);
+    QFETCH(int, last);
+    status(family);  // adapts: write disabled until a complete read
+    QVERIFY(editor->readOn);
+    QVERIFY(!editor->writeOn);
+
+    transfer->StartRead();
+    QVERIFY(!editor->readOn);
+    QCOMPARE(command(g->SendBuf), QByteArray("R;00"));  // leaves with the cycle
+    status(family);
+    QCOMPARE(sent(), QByteArray("R;00"));
+    readReply(0, 49);
+    QCOMPARE(sent(), QByteArray("R;01"));
+    QVERIFY(!editor->readOn);
+    QVERIFY(!editor->writeOn);
+    readReply(50, last);
+    QCOMPARE(sent(), QByteArray("S"));  // the cycle goes on
+    QVERIFY(editor->readOn);
+    QVERIFY(editor->writeOn);
+
+    QCOMPARE(editor->text[2], QStringLiteral("-5"));
+    QCOMPARE(editor->text[30], p30);
+    QCOMPARE(g->PrmValueTable[30], p30);
+    for (int n : {0, 49, 50, last}) {
+        QCOMPARE(editor->text[n], QString::number(driveValue(n)));
+        QCOMPARE(g->PrmValueTable[n], editor->text[n]);
+    }
+    if (last == 79)
+        QCOMPARE(editor->text[80], QStringLiteral("0"));
+    QCOMPARE(g->PrmBlock, 0);
+
+    // Written back unchanged, every value keeps its meaning.
+    editor->text[65] = QStringLiteral("7");
+    g->MotorCode = *editedMotorCode(family, editor->text[65]);
+    transfer->StartWrite();
+    const QList<QByteArray> values = command(g->SendBuf).split(';');
+    QCOMPARE(values.at(2 + 2), QByteArray("FFFFFFFB"));
+    QCOMPARE(values.at(2 + 30), QByteArray("1A"));  // hex as read, or 26 as hex
+}
+
+void TestTransfer::motorCodeOfEditedSet_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("code");  // -1: no code, the write is refused
+    QTest::newRow("DV410 7") << "DV410" << "7" << 1;
+    QTest::newRow("DV410 4") << "DV410" << "4" << 0;
+    QTest::newRow("DV410 255") << "DV410" << "255" << 51;
+    QTest::newRow("DV730 1") << "DV730" << "1" << 11;
+    QTest::newRow("unknown family counts as DV730") << "H----" << "0" << 10;
+    QTest::newRow("blanks trimmed") << "DV730" << " 1 " << 11;
+    QTest::newRow("leading zeros") << "DV410" << "007" << 1;
+    QTest::newRow("empty") << "DV410" << "" << -1;
+    QTest::newRow("256") << "DV410" << "256" << -1;
+    QTest::newRow("negative") << "DV730" << "-1" << -1;
+    QTest::newRow("fraction") << "DV410" << "7.5" << -1;
+    QTest::newRow("text") << "DV410" << "abc" << -1;
+    QTest::newRow("long") << "DV410" << "00007" << -1;
+}
+
+void TestTransfer::motorCodeOfEditedSet()
+{
+    QFETCH(QString, family);
+    QFETCH(QString, text);
+    QFETCH(int, code);
+    QCOMPARE(editedMotorCode(family, text).value_or(-1), code);
+}
+
+void TestTransfer::writeComparesMotorType_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<QString>("p65");
+    QTest::addColumn<int>("model");  // raw model number of the status answers
+    QTest::addColumn<bool>("asks");
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("DV410 7 with code 1") << "DV410" << "7" << 5 << false << false;
+    QTest::newRow("DV730 1 with code 11") << "DV730" << "1" << 257 << false << false;
+    QTest::newRow("DV730 0 with code 11, Yes") << "DV730" << "0" << 257 << true << true;
+    QTest::newRow("DV730 0 with code 11, No") << "DV730" << "0" << 257 << true << false;
+    QTest::newRow("DV410 25 with code 4, Yes") << "DV410" << "25" << 24 << true << true;
+}
+
+void TestTransfer::writeComparesMotorType()
+{
+    QFETCH(QString, family);
+    QFETCH(QString, p65);
+    QFETCH(int, model);
+    QFETCH(bool, asks);
+    QFETCH(bool, yes);
+    driveModel = model;
+    status(family);
+    readAll();
+    editor->text[65] = p65;
+    const int framesBefore = int(line->written.size());
+    g->ResCnt = 9;
+    if (asks) {
+        prompt->answer(yes ? Prompt::Answer::Yes : Prompt::Answer::No);
+        prompt->onShow = [this](const ScriptedPrompt::Shown &) {
+            QVERIFY(!editor->writeOn);  // disabled while the user decides
+        };
+    }
+    transfer->StartWrite();
+
+    if (!asks) {
+        QVERIFY(prompt->shown.isEmpty());
+        QCOMPARE(g->WriteHold, 0);
+        QVERIFY(command(g->SendBuf).startsWith("W;00;"));  // waits for the cycle
+        QCOMPARE(int(line->written.size()), framesBefore);
+        QCOMPARE(notices, QStringList{"show"});
+        return;
+    }
+    QCOMPARE(prompt->shown.size(), 1);
+    const auto &q = prompt->shown.first();
+    QCOMPARE(q.text, kQuestion);
+    QCOMPARE(q.title, QStringLiteral("Warning"));
+    QCOMPARE(q.buttons, Prompt::Buttons::YesNo);
+    QCOMPARE(q.defaultAnswer, Prompt::Answer::No);
+    QCOMPARE(g->ResCnt, 0);
+    if (!yes) {
+        QCOMPARE(g->WriteHold, 0);
+        QVERIFY(editor->writeOn);
+        QVERIFY(g->SendBuf.isEmpty());
+        QCOMPARE(int(line->written.size()), framesBefore);
+        QCOMPARE(g->EepWriteState, 0);
+        QVERIFY(notices.isEmpty());
+        return;
+    }
+    // Sent at once, and the status answer still on the way holds the poll back.
+    QCOMPARE(g->WriteHold, 1);
+    QCOMPARE(int(line->written.size()), framesBefore + 1);
+    QVERIFY(sent().startsWith("W;00;"));
+    QCOMPARE(notices, QStringList{"show"});
+    status(family);
+    QCOMPARE(int(line->written.size()), framesBefore + 1);
+    reply("W", {});
+    QCOMPARE(g->WriteHold, 0);
+    QCOMPARE(sent(), QByteArray("S"));
+    QVERIFY(editor->writeOn);
+}
+
+void TestTransfer::badMotorTypeRefusesWrite()
+{
+    for (bool english : {true, false}) {
+        g->LanguageMode = english ? QStringLiteral("English") : QStringLiteral("Japanese");
+        editor->text[65] = QStringLiteral("300");
+        editor->writeOn = true;
+        prompt->answer(Prompt::Answer::Ok);
+        transfer->StartWrite();
+        QCOMPARE(prompt->shown.last().text,
+                 english ? kRefusal
+                         : QStringLiteral("モータ型式選択の値が不正です。設定値を確認してください。"));
+        QCOMPARE(prompt->shown.last().title,
+                 english ? QStringLiteral("Error") : QStringLiteral("エラー"));
+        QVERIFY(g->SendBuf.isEmpty());
+        QCOMPARE(g->EepWriteState, 0);
+        QVERIFY(editor->writeOn);
+        QCOMPARE(transfer->state(), ParamTransfer::State::Idle);
+    }
+    // The question comes in the same language as the rest.
+    editor->text[65] = QStringLiteral("0");
+    prompt->answer(Prompt::Answer::No);
+    transfer->StartWrite();
+    QCOMPARE(prompt->shown.last().text, QStringLiteral("モータ型式選択が設定値と異なります。書込しますか？"));
+    QCOMPARE(prompt->shown.last().title, QStringLiteral("警告"));
+}
+
+void TestTransfer::writeAndEepromWait_data()
+{
+    QTest::addColumn<bool>("maintenance");
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<int>("block1Values");
+    QTest::newRow("normal, block 0 only") << false << "DV410" << 0;
+    QTest::newRow("maintenance DV410, block 1 follows") << true << "DV410" << 30;
+    QTest::newRow("maintenance DV730, block 1 follows") << true << "DV730" << 40;
+}
+
+void TestTransfer::writeAndEepromWait()
+{
+    QFETCH(bool, maintenance);
+    QFETCH(QString, family);
+    QFETCH(int, block1Values);
+    g->MaintenanceMode = maintenance;
+    driveModel = family == "DV410" ? 7 : 256;
+    status(family);
+    readAll();
+    editor->text[65] = family == "DV410" ? QStringLiteral("5") : QStringLiteral("0");
+    editor->text[55] = QStringLiteral("1234");
+
+    transfer->StartWrite();
+    QVERIFY(!editor->writeOn);
+    QCOMPARE(g->EepWriteState, 1);
+    QCOMPARE(notices, QStringList{"show"});
+    status(family);
+    QCOMPARE(sent().split(';').size(), 2 + 50);
+    reply("W", {});
+    QCOMPARE(g->EepWriteState, 2);
+    QVERIFY(editor->writeOn);
+    if (block1Values) {
+        const QList<QByteArray> block1 = sent().split(';');
+        QCOMPARE(block1.size(), 2 + block1Values);
+        QCOMPARE(block1.at(0) + ';' + block1.at(1), QByteArray("W;01"));
+        QCOMPARE(block1.at(2 + 5), QByteArray("4D2"));
+        reply("W", {});
+        QCOMPARE(g->EepWriteState, 2);
+    }
+    QCOMPARE(sent(), QByteArray("S"));
+    QCOMPARE(g->PrmBlock, 0);
+    QCOMPARE(notices, QStringList{"show"});  // one notice for the whole write
+
+    status(family, 1u << 29);  // still storing
+    QCOMPARE(notices, QStringList{"show"});
+    status(family);
+    QCOMPARE(notices, QStringList({"show", "hide"}));
+    QCOMPARE(g->EepWriteState, 0);
+    QCOMPARE(transfer->state(), ParamTransfer::State::Idle);
+}
+
+void TestTransfer::lostWriteAnswer_data()
+{
+    QTest::addColumn<bool>("retry");
+    QTest::newRow("Retry") << true;
+    QTest::newRow("Cancel") << false;
+}
+
+void TestTransfer::lostWriteAnswer()
+{
+    QFETCH(bool, retry);
+    status();
+    readAll();
+    editor->text[65] = QStringLiteral("5");
+    transfer->StartWrite();
+    status();
+    const QByteArray block = line->last();
+    QVERIFY(command(block).startsWith("W;00;"));
+
+    prompt->answer(retry ? Prompt::Answer::Retry : Prompt::Answer::Cancel);
+    timeout();
+    QCOMPARE(prompt->texts(), QStringList{"Communication went wrong."});
+    QCOMPARE(notices, QStringList({"show", "hide"}));
+    QVERIFY(!editor->readOn);
+    QVERIFY(!editor->writeOn);
+
+    if (retry) {
+        QCOMPARE(line->last(), block);
+        reply("W", {});  // the sequence goes on
+        QCOMPARE(g->EepWriteState, 2);
+        QVERIFY(editor->writeOn);
+        QCOMPARE(transfer->state(), ParamTransfer::State::Idle);
+    } else {
+        QCOMPARE(sent(), QByteArray("S"));
+        QCOMPARE(g->PrmBlock, 0);
+        reply("W", {});  // a late answer of the abandoned write changes nothing
+        QCOMPARE(g->EepWriteState, 0);
+        QVERIFY(!editor->writeOn);
+    }
+    // The next status answer re-adapts; a read can start again and completes.
+    status();
+    QVERIFY(editor->readOn);
+    QVERIFY(!editor->writeOn);
+    readAll();
+    QVERIFY(editor->writeOn);
+}
+
+void TestTransfer::blockArrivingAfterCancelIsNotMisplaced()
+{
+    status();
+    transfer->StartRead();
+    status();
+    QCOMPARE(sent(), QByteArray("R;00"));
+    // The answer to block 0 arrives late, while the failure message is open; the user cancels.
+    prompt->onShow = [this](const ScriptedPrompt::Shown &) { readReply(0, 49); };
+    prompt->answer(Prompt::Answer::Cancel);
+    timeout();
+    QCOMPARE(sent(), QByteArray("R;01"));
+    QCOMPARE(g->PrmBlock, 0);
+    const QStringList before = editor->text;
+    readReply(50, 79);
+    QCOMPARE(editor->text, before);  // block 1 never lands in boxes 0..49
+    QCOMPARE(g->PrmBlock, 0);
+    QCOMPARE(sent(), QByteArray("S"));
+}
+
+void TestTransfer::noTransferStartsTwice()
+{
+    g->MaintenanceMode = true;
+    status();
+    readAll();
+
+    // A read runs: neither button starts anything else.
+    transfer->StartRead();
+    transfer->StartWrite();
+    transfer->StartRead();
+    QCOMPARE(command(g->SendBuf), QByteArray("R;00"));
+    status();
+    readReply(0, 49);
+    transfer->StartWrite();
+    QCOMPARE(command(g->SendBuf), QByteArray());
+    QCOMPARE(sent(), QByteArray("R;01"));
+    readReply(50, 79);
+    QVERIFY(editor->writeOn);
+
+    // Block 0 acknowledged, block 1 on its way: the write button is on again, but a click
+    // must not restart the write nor start a read.
+    editor->text[65] = QStringLiteral("5");
+    transfer->StartWrite();
+    status();
+    reply("W", {});
+    QVERIFY(editor->writeOn);
+    QVERIFY(sent().startsWith("W;01;"));
+    transfer->StartWrite();
+    transfer->StartRead();
+    QVERIFY(g->SendBuf.isEmpty());
+    QCOMPARE(g->PrmBlock, 1);
+    reply("W", {});
+    QCOMPARE(g->PrmBlock, 0);
+    QCOMPARE(sent(), QByteArray("S"));
+
+    // A repeated read answer after the read has ended overwrites nothing.
+    const QStringList before = editor->text;
+    readReply(50, 79);
+    QCOMPARE(editor->text, before);
+}
+
+void TestTransfer::familyAdaptationAndWriteButton_data()
+{
+    // Steps: a family text (status answer), "read" (a complete read) or "timeout" (a lost
+    // status answer). Expected: the buttons after the last step and FamilyKnown.
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<bool>("read");
+    QTest::addColumn<bool>("write");
+    QTest::newRow("first DV410") << QStringList{"DV410"} << true << false;
+    QTest::newRow("same family again keeps the write button")
+        << QStringList{"DV410", "read", "DV410"} << true << true;
+    QTest::newRow("after a time-out the same family re-adapts")
+        << QStringList{"DV410", "read", "timeout", "DV410"} << true << false;
+    QTest::newRow("unknown family enables only reading")
+        << QStringList{"DV410", "read", "XYZ"} << true << true;
+    QTest::newRow("unknown family first") << QStringList{"XYZ"} << true << true;
+    QTest::newRow("DV730 then DV410") << QStringList{"DV730", "read", "DV410"} << true << false;
+}
+
+void TestTransfer::familyAdaptationAndWriteButton()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(bool, read);
+    QFETCH(bool, write);
+    editor->readOn = false;  // as after a time-out: only the adaptation turns it on
+    QCOMPARE(g->FamilyKnown, 0);
+    for (const QString &step : steps) {
+        if (step == "read") {
+            readAll();
+        } else if (step == "timeout") {
+            timeout();
+            QVERIFY(!editor->readOn);
+        } else {
+            status(step);
+        }
+    }
+    QCOMPARE(editor->readOn, read);
+    QCOMPARE(editor->writeOn, write);
+    QCOMPARE(g->FamilyKnown, 1);
+}
+
+KTV_TEST_MAIN(TestTransfer)
+#include "tst_transfer.moc"
