@@ -4,13 +4,197 @@
 #include "DriveLink.h"
 #include "Twips.h"
 
+#include <QDateTime>
+#include <QLabel>
+#include <QLocale>
+#include <QPainter>
+#include <QTimer>
+
+namespace {
+
+constexpr int kRowHeight = 510;  // the designed height: the one row of Picture1
+constexpr int kTraceTop = 525;
+constexpr int kTraceHeight = 285;
+
+QLabel *makeLabel(QWidget *parent, const QString &name, const QString &text, QRect r,
+                  bool sunken = false)
+{
+    auto *l = new QLabel(text, parent);
+    l->setObjectName(name);
+    l->setGeometry(r);
+    l->setAlignment(Qt::AlignCenter);
+    if (sunken) {
+        l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        l->setAutoFillBackground(true);
+    }
+    return l;
+}
+
+}  // namespace
+
+IndicatorLook indicatorLook(quint32 statusWord, int blinkCnt)
+{
+    IndicatorLook look;
+    const bool servoOn = statusWord & (1u << 31);
+    const bool alarm = statusWord & (1u << 23);
+    const bool green = statusWord & (1u << 15);
+    look.svonBack = servoOn ? QColor(0xFF, 0, 0) : QColor(Qt::black);
+    look.svonText = servoOn ? QColor(Qt::black) : QColor(0xFF, 0xFF, 0xFF);
+    const bool redLit = alarm && (blinkCnt == 3 || blinkCnt == 4);
+    look.redRim = redLit ? QColor(0xFF, 0xC0, 0xC0) : QColor(Qt::black);
+    look.redFill = redLit ? QColor(0xFF, 0, 0) : QColor(Qt::black);
+    look.greenRim = green ? QColor(0xC0, 0xFF, 0xC0) : QColor(Qt::black);
+    look.greenFill = green ? QColor(0, 0xFF, 0) : QColor(Qt::black);
+    return look;
+}
+
+QString traceText(const QByteArray &frame)
+{
+    QString out;
+    out.reserve(frame.size());
+    for (const char ch : frame) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c < 32)
+            out += QChar(0x2400 + c);  // the Unicode control pictures: STX shows as a symbol
+        else if (c == 127)
+            out += QChar(0x2421);
+        else
+            out += QChar(c);
+    }
+    return out;
+}
+
+void Shape::setColors(const QColor &rim, const QColor &fill)
+{
+    if (rim == m_rim && fill == m_fill)
+        return;
+    m_rim = rim;
+    m_fill = fill;
+    update();
+}
+
+void Shape::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(m_rim, 2));
+    p.setBrush(m_fill);
+    const int d = qMin(width(), height()) - 3;
+    p.drawEllipse(QRectF((width() - d) / 2.0, (height() - d) / 2.0, d, d));
+}
+
 TitleBar::TitleBar(AppGlobals &g, DriveLink &link, Prompt &prompt, QWidget *parent)
     : QWidget(parent), m_g(g), m_link(link), m_prompt(prompt)
 {
-    setFixedSize(tw(9285), tw(510));
+    setObjectName(QStringLiteral("TitleBar"));
+    setWindowTitle(QStringLiteral("KTV410"));
+
+    // One row, left to right: drive software, hardware, servo, alarm lamps, clock.
+    const int top = 90;
+    const int h = 330;
+    Label1 = makeLabel(this, QStringLiteral("Label1"), QStringLiteral("ソフト"),
+                       twRect(60, top, 600, h));
+    Lblsoft2 = makeLabel(this, QStringLiteral("Lblsoft2"), QStringLiteral("H----"),
+                         twRect(660, top, 900, h), true);
+    Lblsoft1 = makeLabel(this, QStringLiteral("Lblsoft1"), QStringLiteral("-．--"),
+                         twRect(1590, top, 630, h), true);
+    Label6 = makeLabel(this, QStringLiteral("Label6"), QStringLiteral("ハード"),
+                       twRect(2280, top, 600, h));
+    LblMSEL = makeLabel(this, QStringLiteral("LblMSEL"), QStringLiteral("MQM ------"),
+                        twRect(2880, top, 1560, h), true);
+    LblROMV = makeLabel(this, QStringLiteral("LblROMV"), QStringLiteral("-.--"),
+                        twRect(4470, top, 630, h), true);
+    Label2 = makeLabel(this, QStringLiteral("Label2"), QStringLiteral("運転"),
+                       twRect(5160, top, 540, h));
+    LblSVON = makeLabel(this, QStringLiteral("LblSVON"), QStringLiteral("SVON"),
+                        twRect(5700, top, 660, h), true);
+    Label3 = makeLabel(this, QStringLiteral("Label3"), QStringLiteral("異常"),
+                       twRect(6420, top, 540, h));
+    ShpRed = new Shape(this);
+    ShpRed->setObjectName(QStringLiteral("ShpRed"));
+    ShpRed->setGeometry(twRect(6960, top, 330, h));
+    ShpGreen = new Shape(this);
+    ShpGreen->setObjectName(QStringLiteral("ShpGreen"));
+    ShpGreen->setGeometry(twRect(7320, top, 330, h));
+    LblDateTime =
+        makeLabel(this, QStringLiteral("LblDateTime"), QString(), twRect(7680, top, 1560, h), true);
+    for (int i = 0; i < 3; ++i) {
+        LblMon[i] = makeLabel(this, QStringLiteral("LblMon(%1)").arg(i), QString(),
+                              twRect(60, kTraceTop + i * 300, 9165, kTraceHeight), true);
+        LblMon[i]->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        LblMon[i]->setTextFormat(Qt::PlainText);
+        LblMon[i]->setVisible(false);
+    }
+    setMaintenanceView(false);
+
+    connect(&m_link, &DriveLink::frameSent, this,
+            [this](const QByteArray &f) { LblMon[0]->setText(traceText(f)); });
+    connect(&m_link, &DriveLink::frameReceived, this,
+            [this](const QByteArray &f) { LblMon[1]->setText(traceText(f)); });
+    connect(&m_link, &DriveLink::softwareInfo, this,
+            [this](const QString &version, const QString &family) {
+                Lblsoft1->setText(version);
+                Lblsoft2->setText(family);
+                m_versionShown = true;
+            });
+    connect(&m_link, &DriveLink::motorModel, LblMSEL, &QLabel::setText);
+    connect(&m_link, &DriveLink::ticked, this, [this] {
+        updateClock();
+        updateIndicators();
+    });
+
+    TimerDateTime = new QTimer(this);
+    TimerDateTime->setObjectName(QStringLiteral("TimerDateTime"));
+    TimerDateTime->setInterval(100);
+    connect(TimerDateTime, &QTimer::timeout, &m_link, &DriveLink::tick);
+    TimerDateTime->start();
+
+    updateClock();
+    updateIndicators();
+}
+
+void TitleBar::setMaintenanceView(bool on)
+{
+    for (QLabel *l : LblMon)
+        l->setVisible(on);
+    setFixedSize(tw(9285), tw(on ? kTraceTop + 600 + kTraceHeight : kRowHeight));
+}
+
+void TitleBar::applyCaptions(bool english)
+{
+    Label1->setText(english ? QStringLiteral("Soft") : QStringLiteral("ソフト"));
+    Label2->setText(english ? QStringLiteral("RUN") : QStringLiteral("運転"));
+    Label3->setText(english ? QStringLiteral("ALM") : QStringLiteral("異常"));
+    Label6->setText(english ? QStringLiteral("Hard") : QStringLiteral("ハード"));
+    Lblsoft2->setToolTip(english ? QStringLiteral("Software Form")
+                                 : QStringLiteral("ソフトウェア型式"));
+    Lblsoft1->setToolTip(english ? QStringLiteral("Software Version")
+                                 : QStringLiteral("ソフトウェアﾊﾞｰｼﾞｮﾝ"));
+    LblMSEL->setToolTip(english ? QStringLiteral("Hardware form")
+                                : QStringLiteral("ハードウェア型式"));
+    LblROMV->setToolTip(english ? QStringLiteral("The ROM Version of a DRIVER")
+                                : QStringLiteral("ｻｰﾎﾞのROMﾊﾞｰｼﾞｮﾝ"));
+    // The placeholder only: a version the drive reported stays.
+    if (!m_versionShown)
+        Lblsoft1->setText(english ? QStringLiteral("-.--") : QStringLiteral("-．--"));
     setWindowTitle(QStringLiteral("KTV410"));
 }
 
-void TitleBar::setMaintenanceView(bool) {}
+void TitleBar::updateClock()
+{
+    const QLocale locale = QLocale::system();
+    const QDateTime now = QDateTime::currentDateTime();
+    LblDateTime->setText(locale.toString(now.date(), QLocale::ShortFormat) + QStringLiteral("  ") +
+                         locale.toString(now.time(), QLocale::ShortFormat));
+}
 
-void TitleBar::applyCaptions(bool) {}
+void TitleBar::updateIndicators()
+{
+    const IndicatorLook look = indicatorLook(m_g.StatusWord, m_g.BlinkCnt);
+    QPalette pal = LblSVON->palette();
+    pal.setColor(QPalette::Window, look.svonBack);
+    pal.setColor(QPalette::WindowText, look.svonText);
+    LblSVON->setPalette(pal);
+    ShpRed->setColors(look.redRim, look.redFill);
+    ShpGreen->setColors(look.greenRim, look.greenFill);
+}

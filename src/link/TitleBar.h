@@ -1,12 +1,48 @@
 #pragma once
 
+#include <QColor>
 #include <QWidget>
+#include <array>
 
 struct AppGlobals;
 class DriveLink;
 class Prompt;
+class QLabel;
+class QTimer;
 
-// The link's face: clock, lamps, drive identity, traces (placeholder until its own work lands).
+// How the title bar's indicators look for a status word and blink phase.
+struct IndicatorLook
+{
+    QColor svonBack, svonText;   // LblSVON
+    QColor redRim, redFill;      // ShpRed
+    QColor greenRim, greenFill;  // ShpGreen
+    bool operator==(const IndicatorLook &) const = default;
+};
+IndicatorLook indicatorLook(quint32 statusWord, int blinkCnt);
+
+// A frame as the trace lines show it: control characters as visible symbols.
+QString traceText(const QByteArray &frame);
+
+// A round lamp with a rim and a fill colour.
+class Shape : public QWidget
+{
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+    void setColors(const QColor &rim, const QColor &fill);
+    QColor rim() const { return m_rim; }
+    QColor fill() const { return m_fill; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QColor m_rim = Qt::black;
+    QColor m_fill = Qt::black;
+};
+
+// The link's face: drive identity, servo and alarm lamps, clock, and in maintenance mode the
+// traces of the last frames sent and received. Its timer is the link's 100 ms tick.
 class TitleBar : public QWidget
 {
     Q_OBJECT
@@ -16,8 +52,28 @@ public:
     void setMaintenanceView(bool on);
     void applyCaptions(bool english);
 
+    QLabel *Label1 = nullptr;  // "Soft"
+    QLabel *Lblsoft2 = nullptr;
+    QLabel *Lblsoft1 = nullptr;
+    QLabel *Label6 = nullptr;  // "Hard"
+    QLabel *LblMSEL = nullptr;
+    QLabel *LblROMV = nullptr;
+    QLabel *Label2 = nullptr;  // "RUN"
+    QLabel *LblSVON = nullptr;
+    QLabel *Label3 = nullptr;  // "ALM"
+    Shape *ShpRed = nullptr;
+    Shape *ShpGreen = nullptr;
+    QLabel *LblDateTime = nullptr;
+    // Frame sent, frame received, and a free line the waveform transfer writes.
+    std::array<QLabel *, 3> LblMon{};
+    QTimer *TimerDateTime = nullptr;
+
 private:
+    void updateIndicators();
+    void updateClock();
+
     AppGlobals &m_g;
     DriveLink &m_link;
     Prompt &m_prompt;
+    bool m_versionShown = false;
 };
