@@ -13,6 +13,7 @@
 #include "ParamTable.h"
 #include "Prm_Writ.h"
 #include "Prompt.h"
+#include "StatusHandler.h"
 #include "TitleBar.h"
 #include "Twips.h"
 #include "Version.h"
@@ -73,6 +74,7 @@ void MDItbl::createWindows()
     m_titleBar = new TitleBar(m_g, m_link, m_prompt);
     addWork(m_titleBar, 1320, 9675, false);
     m_hmon = new HMon(m_g, m_link, m_prompt);
+    m_hmon->setProgressDialog(m_yomitori);
     addWork(m_hmon, 45, 330);
     m_commComm = new CommComm(m_g, m_link, m_prompt);
     addWork(m_commComm, 45, 330);
@@ -88,6 +90,20 @@ void MDItbl::createWindows()
     m_menteAlarm = new MenteAlarm(m_g, m_link, m_prompt);
     QMdiSubWindow *mente = addWork(m_menteAlarm, 45, 435);
     mente->hide();
+
+    // Every status answer; it also ends the EEPROM wait of a parameter write. The notice is
+    // hidden as well when a time-out gives the write up.
+    auto *statusHandler = new StatusHandler(m_g, m_link, this);
+    auto showEepromNotice = [this](bool show) {
+        if (show) {
+            m_eeprom->show();
+            m_eeprom->raise();
+        } else {
+            m_eeprom->hide();
+        }
+    };
+    connect(statusHandler, &StatusHandler::eepromNotice, m_eeprom, showEepromNotice);
+    connect(&m_link, &DriveLink::eepromNoticeHidden, m_eeprom, &QWidget::hide);
 }
 
 void MDItbl::createMenus()
