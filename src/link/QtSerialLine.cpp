@@ -107,9 +107,11 @@ QtSerialLine::QtSerialLine(QObject *parent) : SerialLine(parent), m_port(new QSe
 {
     connect(m_port, &QSerialPort::readyRead, this, [this] { Q_EMIT received(m_port->readAll()); });
     connect(m_port, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError e) {
-        if (e != QSerialPort::ResourceError || !m_port->isOpen())
+        // The device went away under the open port: an unplugged adapter reports a resource
+        // error, a pseudo-terminal whose other end closed fails every read. Either way the port
+        // is closed, or the failing reads would repeat without end.
+        if ((e != QSerialPort::ResourceError && e != QSerialPort::ReadError) || !m_port->isOpen())
             return;
-        // The device went away under the open port (adapter unplugged, peer closed).
         m_port->close();
         Q_EMIT deviceLost();
     });
