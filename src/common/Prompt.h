@@ -27,4 +27,11 @@ public:
     // An empty result means the dialog was cancelled. The save dialog asks before replacing.
     virtual QString openFileName(const QString &folder, const QString &filter) = 0;
     virtual QString saveFileName(const QString &folder, const QString &filter) = 0;
+
+    // 1-based entry of the filter chosen in the last file dialog (some commands pick the file
+    // format by it, not by the extension).
+    int selectedFilterEntry() const { return m_filterEntry; }
+
+protected:
+    int m_filterEntry = 1;
 };

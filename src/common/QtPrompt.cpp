@@ -75,11 +75,23 @@ QString QtPrompt::qtFilter(const QString &filter)
 
 QString QtPrompt::openFileName(const QString &folder, const QString &filter)
 {
-    return QFileDialog::getOpenFileName(m_parent, QString(), folder, qtFilter(filter));
+    QString selected;
+    const QString name =
+        QFileDialog::getOpenFileName(m_parent, QString(), folder, qtFilter(filter), &selected);
+    m_filterEntry = qtFilter(filter).split(QStringLiteral(";;")).indexOf(selected) + 1;
+    if (m_filterEntry < 1)
+        m_filterEntry = 1;
+    return name;
 }
 
 QString QtPrompt::saveFileName(const QString &folder, const QString &filter)
 {
     // QFileDialog asks before replacing an existing file.
-    return QFileDialog::getSaveFileName(m_parent, QString(), folder, qtFilter(filter));
+    QString selected;
+    const QString name =
+        QFileDialog::getSaveFileName(m_parent, QString(), folder, qtFilter(filter), &selected);
+    m_filterEntry = qtFilter(filter).split(QStringLiteral(";;")).indexOf(selected) + 1;
+    if (m_filterEntry < 1)
+        m_filterEntry = 1;
+    return name;
 }
