@@ -11,6 +11,7 @@
 #include "MenteAlarm.h"
 #include "Mon2.h"
 #include "ParamTable.h"
+#include "ParamTransfer.h"
 #include "Prm_Writ.h"
 #include "Prompt.h"
 #include "StatusHandler.h"
@@ -104,6 +105,21 @@ void MDItbl::createWindows()
     };
     connect(statusHandler, &StatusHandler::eepromNotice, m_eeprom, showEepromNotice);
     connect(&m_link, &DriveLink::eepromNoticeHidden, m_eeprom, &QWidget::hide);
+
+    // Reading and writing all parameters through the editor's boxes and buttons.
+    Prm_Writ *editor = m_prmWrit;
+    ParamEditorAccess access{
+        [editor](int n) { return editor->boxText(n); },
+        [editor](int n, const QString &t) { editor->setBoxText(n, t); },
+        [editor](int n) { return editor->boxTag(n); },
+        [editor](bool on) { editor->setReadEnabled(on); },
+        [editor](bool on) { editor->setWriteEnabled(on); },
+        [editor] { return editor->readEnabled(); },
+        [editor] { return editor->writeEnabled(); }};
+    auto *transfer = new ParamTransfer(m_g, m_link, m_prompt, std::move(access), this);
+    connect(m_prmWrit, &Prm_Writ::readRequested, transfer, &ParamTransfer::StartRead);
+    connect(m_prmWrit, &Prm_Writ::writeRequested, transfer, &ParamTransfer::StartWrite);
+    connect(transfer, &ParamTransfer::eepromNotice, m_eeprom, showEepromNotice);
 }
 
 void MDItbl::createMenus()

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QColor>
+#include <QLabel>
+#include <QLine>
+#include <QPixmap>
+#include <QPoint>
+#include <QVector>
+#include <QWidget>
+
+// Drawing surfaces of the waveform monitor. Everything they show is drawn by code.
+
+// A plot on its grid picture. Traces are given in twips of the plot (15 twips per pixel).
+class PlotPicture : public QWidget
+{
+    Q_OBJECT
+public:
+    struct Drawn
+    {
+        QColor colour;
+        QVector<QPoint> polyline;  // trace corners, joined by straight segments
+        QVector<QPoint> points;    // single pixels
+        QVector<QLine> lines;      // extra lines
+    };
+
+    PlotPicture(int widthPx, int heightPx, QWidget *parent = nullptr);
+
+    void clear();  // removes the traces, keeps the grid
+    void add(const Drawn &pass);
+    const QVector<Drawn> &drawn() const { return m_drawn; }
+    const QPixmap &grid() const { return m_grid; }
+
+    // Black, dark green lines every 25 pixels, two-pixel centre lines, grey and white border.
+    static QPixmap gridPicture(int widthPx, int heightPx);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QPixmap m_grid;
+    QVector<Drawn> m_drawn;
+};
+
+// The round face of a range dial.
+class DialFace : public QLabel
+{
+    Q_OBJECT
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
+
+// Pictograms of the edge list (110..113) and of the display-mode list (120..121).
+QPixmap pictogram(int id, QSize size);
