@@ -98,7 +98,6 @@ void MDItbl::createWindows()
     auto showEepromNotice = [this](bool show) {
         if (show) {
             m_eeprom->show();
-            m_eeprom->raise();
         } else {
             m_eeprom->hide();
         }

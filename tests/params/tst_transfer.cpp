@@ -7,6 +7,7 @@
 #include "ScriptedPrompt.h"
 #include "StatusHandler.h"
 #include "TestMain.h"
+#include "tst_transfer_frames.h"
 
 #include <QSignalSpy>
 
@@ -37,16 +38,8 @@ struct FakeEditor
     }
 };
 
-// What the drive holds: parameter n is 3n, except a negative one and a hexadecimal one.
-qint32 driveValue(int n)
-{
-    return n == 2 ? -5 : n == 30 ? 26 : 3 * n;
-}
-
-QByteArray command(const QByteArray &frame)
-{
-    return frame.mid(4, frame.size() - 5);  // STX "99;" ... EOT
-}
+using frames::command;
+using frames::driveValue;
 
 const QString kQuestion =
     QStringLiteral("Motor form selection differs from a preset value.Does it write in?");
@@ -130,28 +123,17 @@ void TestTransfer::cleanup()
 
 void TestTransfer::reply(const QByteArray &kind, const QList<QByteArray> &fields)
 {
-    QByteArray frame = QByteArray(1, STX) + "01;" + kind;
-    for (const QByteArray &f : fields)
-        frame += ';' + f;
-    line->feed(frame + ETX);
+    line->feed(frames::answer(kind, fields));
 }
 
 void TestTransfer::status(const QString &family, quint32 word)
 {
-    reply("S", {num::hex32(static_cast<qint32>(word)).toLatin1(), "0",
-                num::hex32(driveModel).toLatin1(), "0", "0", "0", "0", "1E4", "1770", "V1.00",
-                family.toLatin1()});
+    line->feed(frames::status(family, word, driveModel));
 }
 
-// The drive's answer to "R;00" (first 0) or "R;01" (first 50): field 0 is not a value.
 void TestTransfer::readReply(int first, int last)
 {
-    QList<QByteArray> fields{"0"};
-    for (int n = first; n <= last; ++n) {
-        const qint32 v = driveValue(n);
-        fields << (v < 0 ? num::hex32(v) : num::hex32(v).rightJustified(4, u'0')).toLatin1();
-    }
-    reply("R", fields);
+    line->feed(frames::readBlock(first, last));
 }
 
 void TestTransfer::timeout()

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "Numbers.h"
+#include "Requests.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+// Answer frames as the drive sends them, and the command of a request frame, for the transfer
+// tests.
+namespace frames {
+
+// STX "01;" kind ";" fields ETX.
+inline QByteArray answer(const QByteArray &kind, const QList<QByteArray> &fields = {})
+{
+    QByteArray frame = QByteArray(1, STX) + "01;" + kind;
+    for (const QByteArray &f : fields)
+        frame += ';' + f;
+    return frame + ETX;
+}
+
+// A status answer: status word, motor model number, and the family text.
+inline QByteArray status(const QString &family, quint32 word, int model)
+{
+    return answer("S", {num::hex32(static_cast<qint32>(word)).toLatin1(), "0",
+                        num::hex32(model).toLatin1(), "0", "0", "0", "0", "1E4", "1770",
+                        "V1.00", family.toLatin1()});
+}
+
+// What the test drive holds: parameter n is 3n, except a negative one (2) and one that a DV410
+// keeps in hexadecimal (30).
+inline qint32 driveValue(int n)
+{
+    return n == 2 ? -5 : n == 30 ? 26 : 3 * n;
+}
+
+// The answer to "R;00" (first 0) or "R;01" (first 50); field 0 is not a value. Small values
+// come as four digits, negative ones as eight.
+inline QByteArray readBlock(int first, int last)
+{
+    QList<QByteArray> fields{"0"};
+    for (int n = first; n <= last; ++n) {
+        const qint32 v = driveValue(n);
+        fields << (v < 0 ? num::hex32(v) : num::hex32(v).rightJustified(4, u'0')).toLatin1();
+    }
+    return answer("R", fields);
+}
+
+// The command of a request frame: STX "99;" command EOT.
+inline QByteArray command(const QByteArray &frame)
+{
+    return frame.mid(4, frame.size() - 5);
+}
+
+}  // namespace frames
