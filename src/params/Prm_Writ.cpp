@@ -2,53 +2,405 @@
 
 #include "AppGlobals.h"
 #include "DriveLink.h"
+#include "ParamCheck.h"
+#include "ParamFile.h"
+#include "ParamTable.h"
+#include "Requests.h"
 #include "Twips.h"
 
+#include <QApplication>
+#include <QDir>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 
+namespace {
+
+// Designed layout, in twips. The English captions need a wider tab and move the boxes right.
+constexpr int kTabLeft = 120;
+constexpr int kTabTop = 60;
+constexpr int kTabHeight = 4440;
+constexpr int kTabWidthJa = 7500;
+constexpr int kTabWidthEn = 7500;
+constexpr int kBoxLeftJa = 4900;
+constexpr int kBoxLeftEn = 5500;
+constexpr int kMarkLeftJa = 4790;
+constexpr int kMarkLeftEn = 5390;
+constexpr int kBoxWidth = 1300;
+constexpr int kRowTop = 105;
+constexpr int kRowPitch = 375;
+constexpr int kRowHeight = 300;
+constexpr int kLabelLeft = 120;
+constexpr int kButtonLeft = 5760;
+constexpr int kButtonWidth = 2400;
+constexpr int kButtonHeight = 300;
+constexpr std::array<int, 4> kButtonTops = {4600, 4950, 5300, 5650};  // File0, File1, RW0, RW1
+
+const QString kFilterDV410Ja = QStringLiteral("DV410ﾊﾟﾗﾒｰﾀ(*.pqk)|*.pqk");
+const QString kFilterDV410En = QStringLiteral("DV410 parameter(*.pqk)|*.pqk");
+const QString kFilterDV730Ja = QStringLiteral("DV730ﾊﾟﾗﾒｰﾀ(*.pq73)|*.pq73");
+const QString kFilterDV730En = QStringLiteral("DV730 parameter(*.pq73)|*.pq73");
+
+QString fileFilterFor(params::Family f, bool english)
+{
+    if (f == params::Family::DV730)
+        return english ? kFilterDV730En : kFilterDV730Ja;
+    return english ? kFilterDV410En : kFilterDV410Ja;
+}
+
+}  // namespace
+
 Prm_Writ::Prm_Writ(AppGlobals &g, DriveLink &link, Prompt &prompt, QWidget *parent)
     : QWidget(parent), m_g(g), m_link(link), m_prompt(prompt)
 {
+    setObjectName(QStringLiteral("Prm_Writ"));
     setFixedSize(tw(8280), tw(6000));
     setWindowTitle(QStringLiteral("パラメータの設定"));
     buildControls();
+
+    // Dialogs open in the folder the program was started in.
+    m_fileFolder = QDir::currentPath();
+    m_fileFilter = kFilterDV410Ja;
+
+    connect(CmdRW[0], &QPushButton::clicked, this, &Prm_Writ::readRequested);
+    connect(CmdRW[1], &QPushButton::clicked, this, &Prm_Writ::writeRequested);
+    connect(CmdFile[0], &QPushButton::clicked, this, &Prm_Writ::loadFile);
+    connect(CmdFile[1], &QPushButton::clicked, this, &Prm_Writ::saveFile);
+    connect(&m_link, &DriveLink::readButtonEnabled, this, &Prm_Writ::setReadEnabled);
+    connect(&m_link, &DriveLink::writeButtonEnabled, this, &Prm_Writ::setWriteEnabled);
+    m_link.addFamilyStep([this](const QString &family) { adaptFamily(family); });
 }
 
 void Prm_Writ::buildControls()
 {
-    for (int n = 0; n < 90; ++n) {
-        TxtPrm[n] = new QLineEdit(QStringLiteral("0"), this);
+    SSTabPrm = new QTabWidget(this);
+    SSTabPrm->setObjectName(QStringLiteral("SSTabPrm"));
+    SSTabPrm->setFocusPolicy(Qt::NoFocus);
+    std::array<QWidget *, 9> pages{};
+    for (int k = 0; k < 9; ++k) {
+        pages[k] = new QWidget;
+        SSTabPrm->addTab(pages[k], QStringLiteral("%1-%2")
+                                       .arg(k * 10, 2, 10, QLatin1Char('0'))
+                                       .arg(k * 10 + 9, 2, 10, QLatin1Char('0')));
+    }
+    for (int n = 0; n < params::kParamCount; ++n) {
+        QWidget *page = pages[n / 10];
+        LblMaxMin[n] = new QLabel(designedLabel(n), page);
+        LblMaxMin[n]->setObjectName(QStringLiteral("LblMaxMin(%1)").arg(n));
+        LblASK[n] = new QLabel(QStringLiteral("*"), page);
+        LblASK[n]->setObjectName(QStringLiteral("LblASK(%1)").arg(n));
+        TxtPrm[n] = new QLineEdit(QStringLiteral("0"), page);
         TxtPrm[n]->setObjectName(QStringLiteral("TxtPrm(%1)").arg(n));
+        TxtPrm[n]->setMaxLength(8);
+        TxtPrm[n]->setProperty("tag", params::tag(params::Family::DV410, n));
+        TxtPrm[n]->installEventFilter(this);
+        const bool shown = n < 50;
+        LblMaxMin[n]->setVisible(shown);
+        LblASK[n]->setVisible(shown);
+        TxtPrm[n]->setVisible(shown);
     }
+    // Tab moves through the boxes in number order.
+    for (int n = 1; n < params::kParamCount; ++n)
+        setTabOrder(TxtPrm[n - 1], TxtPrm[n]);
+
+    Label_setumei = new QLabel(this);
+    Label_setumei->setObjectName(QStringLiteral("Label_setumei"));
+    Label_setumei->setTextFormat(Qt::PlainText);
+    Label_setumei->setWordWrap(true);
+    Label_setumei->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Label_setumei->setFrameShape(QFrame::StyledPanel);
+    Label_setumei->setGeometry(twRect(kLabelLeft, 4560, kButtonLeft - kLabelLeft - 120, 1380));
+
     for (int i = 0; i < 2; ++i) {
-        CmdRW[i] = new QPushButton(this);
         CmdFile[i] = new QPushButton(this);
+        CmdFile[i]->setObjectName(QStringLiteral("CmdFile(%1)").arg(i));
+        CmdRW[i] = new QPushButton(this);
+        CmdRW[i]->setObjectName(QStringLiteral("CmdRW(%1)").arg(i));
     }
+    CmdFile[0]->setText(QStringLiteral("ﾌｧｲﾙから読出"));
+    CmdFile[1]->setText(QStringLiteral("ﾌｧｲﾙﾍ書込"));
+    CmdRW[0]->setText(QStringLiteral("ｻｰﾎﾞから読出[F4]"));
+    CmdRW[1]->setText(QStringLiteral("ｻｰﾎﾞﾍ書込[F5]"));
+    // Nothing may be written before the drive's parameters have been read once: a write of the
+    // start values would overwrite the drive's set with zeros.
+    CmdRW[1]->setEnabled(false);
+
+    applyLayout(false);
 }
 
-void Prm_Writ::setMaintenanceView(bool on) { m_maintenance = on; }
-void Prm_Writ::adaptFamily(const QString &) {}
+void Prm_Writ::applyLayout(bool english)
+{
+    const int tabWidth = english ? kTabWidthEn : kTabWidthJa;
+    const int boxLeft = english ? kBoxLeftEn : kBoxLeftJa;
+    const int markLeft = english ? kMarkLeftEn : kMarkLeftJa;
+    SSTabPrm->setGeometry(twRect(kTabLeft, kTabTop, tabWidth, kTabHeight));
+    for (int n = 0; n < params::kParamCount; ++n) {
+        const int top = kRowTop + (n % 10) * kRowPitch;
+        LblMaxMin[n]->setGeometry(twRect(kLabelLeft, top, markLeft - kLabelLeft - 30, kRowHeight));
+        LblASK[n]->setGeometry(twRect(markLeft, top, 105, kRowHeight));
+        TxtPrm[n]->setGeometry(twRect(boxLeft, top, kBoxWidth, kRowHeight));
+    }
+    const std::array<QPushButton *, 4> buttons = {CmdFile[0], CmdFile[1], CmdRW[0], CmdRW[1]};
+    for (int i = 0; i < 4; ++i)
+        buttons[i]->setGeometry(twRect(kButtonLeft, kButtonTops[i], kButtonWidth, kButtonHeight));
+}
+
+QString Prm_Writ::designedLabel(int n) const
+{
+    // Parameters 14 and 29 of the designed (DV410) table show no name outside maintenance mode.
+    if (n == 14 || n == 29)
+        return QStringLiteral("%1：").arg(n);
+    return params::label(params::Family::DV410, false, n);
+}
+
+QString Prm_Writ::labelFor(params::Family f, bool english, int n) const
+{
+    if (f == params::Family::DV410 && !m_g.MaintenanceMode && (n == 14 || n == 29))
+        return designedLabel(n);
+    return params::label(f, english, n);
+}
+
+void Prm_Writ::setMaintenanceView(bool on)
+{
+    for (int n = 50; n < params::kParamCount; ++n) {
+        LblMaxMin[n]->setVisible(on);
+        LblASK[n]->setVisible(on);
+        TxtPrm[n]->setVisible(on);
+    }
+    for (int n : {14, 29})
+        LblMaxMin[n]->setText(labelFor(m_labelFamily, m_labelEnglish, n));
+}
+
+void Prm_Writ::adaptFamily(const QString &family)
+{
+    const params::Family f = params::familyOf(family);
+    const bool english = m_g.english();
+    m_labelFamily = f;
+    m_labelEnglish = english;
+    for (int n = 0; n < params::kParamCount; ++n) {
+        LblMaxMin[n]->setText(labelFor(f, english, n));
+        m_g.PrmValueTable[n] = params::defaultValue(f, n);
+        LblASK[n]->setText(params::restartMark(f, n) ? QStringLiteral("*") : QStringLiteral(" "));
+        LblASK[n]->setVisible(n < 50 || !TxtPrm[n]->isHidden());
+    }
+    if (f == params::Family::DV730) {
+        // The DV730 tags are laid over the designed ones; the "H" tags stay but are inert.
+        TxtPrm[15]->setProperty("tag", QString());
+        for (int n = 0; n < params::kParamCount; ++n) {
+            const QString t = params::tag(params::Family::DV730, n);
+            if (!t.isEmpty())
+                TxtPrm[n]->setProperty("tag", t);
+        }
+    }
+    m_fileFilter = fileFilterFor(f, english);
+}
+
 void Prm_Writ::applyCaptions(bool english)
 {
-    setWindowTitle(english ? QStringLiteral("Setting Parameters") : QStringLiteral("パラメータの設定"));
+    setWindowTitle(english ? QStringLiteral("Setting Parameters")
+                           : QStringLiteral("パラメータの設定"));
+    m_labelFamily = params::Family::DV410;
+    m_labelEnglish = english;
+    for (int n = 0; n < params::kParamCount; ++n)
+        LblMaxMin[n]->setText(labelFor(params::Family::DV410, english, n));
+    m_fileFilter = fileFilterFor(params::Family::DV410, english);
+    CmdFile[0]->setText(english ? QStringLiteral("Open File") : QStringLiteral("ﾌｧｲﾙから読出"));
+    CmdFile[1]->setText(english ? QStringLiteral("Save File") : QStringLiteral("ﾌｧｲﾙﾍ書込"));
+    CmdRW[0]->setText(english ? QStringLiteral("Import Data[F4]")
+                              : QStringLiteral("ｻｰﾎﾞから読出[F4]"));
+    CmdRW[1]->setText(english ? QStringLiteral("Export Data[F5]")
+                              : QStringLiteral("ｻｰﾎﾞﾍ書込[F5]"));
+    applyLayout(english);
 }
-QString Prm_Writ::boxText(int n) const { return TxtPrm[n]->text(); }
-void Prm_Writ::setBoxText(int n, const QString &t) { TxtPrm[n]->setText(t); }
-QString Prm_Writ::boxTag(int n) const { return TxtPrm[n]->property("tag").toString(); }
-void Prm_Writ::setReadEnabled(bool on) { CmdRW[0]->setEnabled(on); }
-void Prm_Writ::setWriteEnabled(bool on) { CmdRW[1]->setEnabled(on); }
-bool Prm_Writ::readEnabled() const { return CmdRW[0]->isEnabled(); }
-bool Prm_Writ::writeEnabled() const { return CmdRW[1]->isEnabled(); }
-void Prm_Writ::loadFile() {}
-void Prm_Writ::saveFile() {}
-bool Prm_Writ::eventFilter(QObject *watched, QEvent *event) { return QWidget::eventFilter(watched, event); }
-void Prm_Writ::keyPressEvent(QKeyEvent *event) { QWidget::keyPressEvent(event); }
-void Prm_Writ::boxFocused(int) {}
-void Prm_Writ::boxLeft(int) {}
-void Prm_Writ::navigate(int, int) {}
-bool Prm_Writ::functionKey(int) { return false; }
-void Prm_Writ::sendStatus() {}
+
+// --- what the transfer reads and writes
+// -----------------------------------------------------------
+
+QString Prm_Writ::boxText(int n) const
+{
+    return TxtPrm[n]->text();
+}
+
+void Prm_Writ::setBoxText(int n, const QString &t)
+{
+    TxtPrm[n]->setText(t);
+}
+
+QString Prm_Writ::boxTag(int n) const
+{
+    return TxtPrm[n]->property("tag").toString();
+}
+
+void Prm_Writ::setReadEnabled(bool on)
+{
+    CmdRW[0]->setEnabled(on);
+}
+
+void Prm_Writ::setWriteEnabled(bool on)
+{
+    CmdRW[1]->setEnabled(on);
+}
+
+bool Prm_Writ::readEnabled() const
+{
+    return CmdRW[0]->isEnabled();
+}
+
+bool Prm_Writ::writeEnabled() const
+{
+    return CmdRW[1]->isEnabled();
+}
+
+// --- files -------------------------------------------------------------------------------------
+
+params::EditorAccess Prm_Writ::access()
+{
+    return params::EditorAccess{
+        m_g,
+        m_prompt,
+        [this](int n) { return boxText(n); },
+        [this](int n, const QString &t) { setBoxText(n, t); },
+        [this](int n) { return boxTag(n); },
+        [this] { sendStatus(); },
+    };
+}
+
+void Prm_Writ::loadFile()
+{
+    params::loadParamFile(access(), m_fileFolder, m_fileFilter);
+}
+
+void Prm_Writ::saveFile()
+{
+    params::saveParamFile(access(), m_fileFolder, m_fileFilter);
+}
+
+void Prm_Writ::sendStatus()
+{
+    ReqS(m_g);
+    m_link.Send();
+}
+
+// --- focus, help and checks ---------------------------------------------------------------------
+
+int Prm_Writ::boxIndex(const QObject *o) const
+{
+    for (int n = 0; n < params::kParamCount; ++n)
+        if (TxtPrm[n] == o)
+            return n;
+    return -1;
+}
+
+void Prm_Writ::boxFocused(int n)
+{
+    if (n >= 50)
+        return;
+    Label_setumei->setText(params::helpText(params::familyOf(m_g.DriveFamily), m_g.english(), n));
+}
+
+void Prm_Writ::checkBox(int n)
+{
+    m_checking = true;
+    const QString accepted = params::acceptEntry(access(), n, TxtPrm[n]->text(), boxTag(n));
+    TxtPrm[n]->setText(accepted);
+    m_checking = false;
+}
+
+void Prm_Writ::boxLeft(int n)
+{
+    // Only what the user typed is checked: a box that merely passed the focus on (paging,
+    // Enter through the list) keeps a value that came from the drive or a file unchecked.
+    if (TxtPrm[n]->isModified())
+        checkBox(n);
+    Label_setumei->clear();
+    // A message box during the check may have taken the focus-in of the next box.
+    if (const int k = boxIndex(QApplication::focusWidget()); k >= 0 && k != n && !m_navigating)
+        boxFocused(k);
+}
+
+void Prm_Writ::navigate(int n, int key)
+{
+    const int count = m_g.MaintenanceMode ? 90 : 50;
+    int m = n;
+    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Down) {
+        m = n + 1;
+        if (m > count - 1)
+            m = 0;
+    } else if (key == Qt::Key_Up) {
+        m = n - 1;
+        if (m < 0)
+            m = count - 1;
+    }
+    if (m == n) {
+        SSTabPrm->setCurrentIndex(n / 10);
+        return;
+    }
+    // The page must show before its box can take the focus; the focus events this causes are
+    // replaced by the leave check of n and the help of m, run here in that order.
+    m_navigating = true;
+    boxLeft(n);
+    SSTabPrm->setCurrentIndex(m / 10);
+    TxtPrm[m]->setFocus(Qt::OtherFocusReason);
+    m_navigating = false;
+    boxFocused(m);
+}
+
+bool Prm_Writ::functionKey(int key)
+{
+    const int i = key == Qt::Key_F4 ? 0 : key == Qt::Key_F5 ? 1 : -1;
+    if (i < 0)
+        return false;
+    // A disabled button means its sequence is running or not allowed: the key does nothing.
+    if (!CmdRW[i]->isEnabled())
+        return true;
+    // The typed value in the focused box is checked first, as a click on the button would.
+    if (const int k = boxIndex(QApplication::focusWidget());
+        k >= 0 && i == 1 && TxtPrm[k]->isModified())
+        checkBox(k);
+    CmdRW[i]->click();
+    return true;
+}
+
+bool Prm_Writ::eventFilter(QObject *watched, QEvent *event)
+{
+    const int n = boxIndex(watched);
+    if (n < 0)
+        return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+        case QEvent::FocusIn:
+            if (!m_navigating && !m_checking)
+                boxFocused(n);
+            break;
+        case QEvent::FocusOut: {
+            // Losing the focus to another window or a popup does not leave the box.
+            const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+            if (!m_navigating && !m_checking && reason != Qt::ActiveWindowFocusReason &&
+                reason != Qt::PopupFocusReason)
+                boxLeft(n);
+            break;
+        }
+        case QEvent::KeyPress: {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (functionKey(key))
+                return true;
+            navigate(n, key);
+            if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Down ||
+                key == Qt::Key_Up)
+                return true;
+            break;
+        }
+        default:
+            break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void Prm_Writ::keyPressEvent(QKeyEvent *event)
+{
+    if (functionKey(event->key()))
+        return;
+    QWidget::keyPressEvent(event);
+}

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "EditorAccess.h"
+#include "ParamTable.h"
+
 #include <QString>
 #include <QWidget>
 #include <array>
@@ -61,8 +64,14 @@ protected:
 
 private:
     void buildControls();
+    void applyLayout(bool english);
+    QString designedLabel(int n) const;
+    QString labelFor(params::Family f, bool english, int n) const;
+    params::EditorAccess access();
+    int boxIndex(const QObject *o) const;
     void boxFocused(int n);
     void boxLeft(int n);
+    void checkBox(int n);
     void navigate(int n, int key);
     bool functionKey(int key);
     void sendStatus();
@@ -72,5 +81,9 @@ private:
     Prompt &m_prompt;
     QString m_fileFilter;
     QString m_fileFolder;
-    bool m_maintenance = false;
+    // The table and language the name labels show, so the maintenance view can redo 14 and 29.
+    params::Family m_labelFamily = params::Family::DV410;
+    bool m_labelEnglish = false;
+    bool m_navigating = false;  // focus events are handled by the navigation itself
+    bool m_checking = false;    // a check (and its message) is running
 };

@@ -1,0 +1,121 @@
+#include "ParamFile.h"
+
+#include "AppGlobals.h"
+#include "Prompt.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QtEndian>
+
+namespace params {
+
+int fileValueCount(const AppGlobals &g)
+{
+    return g.isDV730() ? 90 : 80;
+}
+
+QByteArray encodeValues(const QList<qint32> &values)
+{
+    QByteArray bytes(values.size() * 4, '\0');
+    for (qsizetype i = 0; i < values.size(); ++i)
+        qToLittleEndian<qint32>(values[i], bytes.data() + i * 4);
+    return bytes;
+}
+
+QList<qint32> decodeValues(const QByteArray &bytes)
+{
+    QList<qint32> values;
+    values.reserve(bytes.size() / 4);
+    for (qsizetype i = 0; i + 4 <= bytes.size(); i += 4)
+        values << qFromLittleEndian<qint32>(bytes.constData() + i);
+    return values;
+}
+
+bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *error)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        if (error)
+            *error = file.errorString();
+        file.cancelWriting();
+        return false;
+    }
+    return true;
+}
+
+void saveParamFile(const EditorAccess &e, const QString &folder, const QString &filter)
+{
+    const QString path = e.prompt.saveFileName(folder, filter);
+    if (!path.isEmpty()) {
+        const int count = fileValueCount(e.g);
+        QList<qint32> values;
+        for (int n = 0; n < count; ++n)
+            values << boxValue(e.g, e.boxText(n), e.boxTag(n));
+        QString why;
+        if (!writeFileAtomically(path, encodeValues(values), &why)) {
+            const bool en = e.g.english();
+            QString text = path + QChar(13) +
+                           (en ? QStringLiteral("The parameter file could not be written.")
+                               : QStringLiteral("ﾊﾟﾗﾒｰﾀのﾌｧｲﾙを書き込めませんでした。"));
+            if (!why.isEmpty())
+                text += QChar(13) + why;
+            e.prompt.message(text, en ? QStringLiteral("Error") : QStringLiteral("エラー"),
+                             Prompt::Buttons::Ok, Prompt::Icon::Critical);
+        }
+    }
+    if (e.sendStatus)
+        e.sendStatus();
+}
+
+namespace {
+
+enum class LoadOutcome { Done, Rejected };
+
+// Reads one chosen file into the boxes. A file that cannot be read counts as done (like a
+// cancel): nothing is changed and nothing is shown.
+LoadOutcome loadOne(const EditorAccess &e, const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return LoadOutcome::Done;
+    const int count = fileValueCount(e.g);
+    const qint64 size = file.size();
+    if (size != 4 * count && size != kOldFileLength)
+        return LoadOutcome::Rejected;
+    const QByteArray bytes = file.read(size);
+    if (bytes.size() != size)
+        return LoadOutcome::Done;
+
+    const QList<qint32> values = decodeValues(bytes);
+    const qsizetype n0 = values.size();
+    for (qsizetype n = 0; n < n0; ++n)
+        e.setBoxText(int(n), valueText(e.g, values[n], e.boxTag(int(n))));
+    // Parameters the file does not hold are cleared, except the extra ones of a DV730 set.
+    const bool clearRest = size == kOldFileLength || e.g.isDV410() || e.g.FamilyKnown == 0;
+    if (clearRest)
+        for (qsizetype n = n0; n < 90; ++n)
+            e.setBoxText(int(n), QStringLiteral("0"));
+    return LoadOutcome::Done;
+}
+
+}  // namespace
+
+void loadParamFile(const EditorAccess &e, const QString &folder, const QString &filter)
+{
+    for (;;) {
+        const QString path = e.prompt.openFileName(folder, filter);
+        if (path.isEmpty())
+            break;
+        if (loadOne(e, path) == LoadOutcome::Done)
+            break;
+        const bool en = e.g.english();
+        e.prompt.message(path + QChar(13) +
+                             (en ? QStringLiteral("It is not a file of a parameter.")
+                                 : QStringLiteral("ﾊﾟﾗﾒｰﾀのﾌｧｲﾙではありません")),
+                         QStringLiteral("error"), Prompt::Buttons::Ok, Prompt::Icon::Critical);
+    }
+    if (e.sendStatus)
+        e.sendStatus();
+}
+
+}  // namespace params
