@@ -1,15 +1,18 @@
 #include "AppGlobals.h"
 #include "DriveLink.h"
 #include "MDItbl.h"
+#include "PtyHost.h"
 #include "QtPrompt.h"
 #include "QtSerialLine.h"
 #include "SettingsFile.h"
+#include "SimDrive.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QTextStream>
 #include <QTimer>
 #include <cstdio>
+#include <memory>
 #include <termios.h>
 #include <unistd.h>
 
@@ -68,8 +71,16 @@ int main(int argc, char *argv[])
     QCommandLineOption keyOption(
         QStringLiteral("set-maintenance-key"),
         QStringLiteral("Read a new maintenance key from standard input and store its digest."));
+    QCommandLineOption simulateOption(
+        QStringLiteral("simulate"),
+        QStringLiteral("Talk to a simulated drive (family DV410 or DV730, default DV730) on a "
+                       "pseudo-terminal instead of a serial port."));
     parser.addOption(portOption);
     parser.addOption(keyOption);
+    parser.addOption(simulateOption);
+    parser.addPositionalArgument(QStringLiteral("family"),
+                                 QStringLiteral("With --simulate: DV410 or DV730."),
+                                 QStringLiteral("[family]"));
     parser.process(app);
 
     if (parser.isSet(keyOption))
@@ -80,7 +91,32 @@ int main(int argc, char *argv[])
     QtSerialLine line;
     DriveLink link(g, line, prompt);
 
-    if (parser.isSet(portOption)) {
+    // The simulated drive runs in this process, behind a pseudo-terminal that the ordinary
+    // serial code opens like any port.
+    std::unique_ptr<SimDrive> simDrive;
+    std::unique_ptr<PtyHost> simHost;
+    const bool simulate = parser.isSet(simulateOption);
+    const QStringList positional = parser.positionalArguments();
+    if (!simulate && !positional.isEmpty()) {
+        std::fprintf(stderr, "Unexpected argument: %s\n", qPrintable(positional.first()));
+        return 2;
+    }
+    if (simulate) {
+        SimDrive::Family family = SimDrive::Family::DV730;
+        if (positional.size() > 1 ||
+            (positional.size() == 1 && !SimDrive::parseFamily(positional.first(), &family))) {
+            std::fputs("--simulate takes one family: DV410 or DV730.\n", stderr);
+            return 2;
+        }
+        simDrive = std::make_unique<SimDrive>(family);
+        simHost = std::make_unique<PtyHost>(*simDrive);
+        QString error;
+        if (!simHost->open({}, &error)) {
+            std::fprintf(stderr, "Cannot start the simulated drive: %s\n", qPrintable(error));
+            return 1;
+        }
+        link.setPortPath(simHost->devicePath());
+    } else if (parser.isSet(portOption)) {
         const QString port = parser.value(portOption);
         if (port.startsWith(u'/'))
             link.setPortPath(port);
@@ -90,6 +126,7 @@ int main(int argc, char *argv[])
 
     MDItbl window(g, link, prompt);
     prompt.setParent(&window);
+    window.setSimulated(simulate);
     window.show();
     window.startUp(readSettingsFile(QStringLiteral("suse_r.dat"),
                                     maintenance_key::storedDigest()));

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+class QSocketNotifier;
+class SimDrive;
+
+// Puts a SimDrive behind a pseudo-terminal: the program opens the slave side (devicePath(), or
+// the symbolic link) as its serial port. Answers leave at the pace of the baud rate, after the
+// answer delay. Unplugging closes the device; plugging in makes a new one and points the link
+// at it, so a program that reopens the link finds the drive again.
+class PtyHost : public QObject
+{
+    Q_OBJECT
+public:
+    explicit PtyHost(SimDrive &drive, QObject *parent = nullptr);
+    ~PtyHost() override;
+
+    // Creates the device (and the link, when a path is given). An existing file at the link
+    // path that is not a symbolic link is never replaced.
+    bool open(const QString &linkPath = {}, QString *error = nullptr);
+    void unplug();
+    bool plug(QString *error = nullptr);
+    bool isPlugged() const { return m_master >= 0; }
+    QString devicePath() const { return m_device; }
+    QString linkPath() const { return m_link; }
+    // The path a program should open: the link when there is one.
+    QString portPath() const { return m_link.isEmpty() ? m_device : m_link; }
+
+    void setBaud(int baud) { m_baud = qMax(0, baud); }  // 0: no pacing
+    void setDelay(int ms) { m_delayMs = qMax(0, ms); }
+
+    // Turnaround: from the last byte of an answer to the first byte of the next request.
+    struct Stats
+    {
+        int count = 0;
+        double minMs = 0;
+        double maxMs = 0;
+        double meanMs = 0;
+    };
+    Stats turnaround() const;
+    QString statsText() const;
+
+    // Brings the drive's clock up to the host's.
+    void syncClock();
+
+Q_SIGNALS:
+    void pathChanged(const QString &device);
+
+private:
+    struct Pending
+    {
+        qint64 dueNs = 0;
+        QByteArray bytes;
+        int sent = 0;
+    };
+    bool createPty(QString *error);
+    void closePty();
+    bool pointLink(QString *error);
+    void onReadable();
+    void pump();
+
+    SimDrive &m_drive;
+    int m_master = -1;
+    int m_slave = -1;
+    QString m_device;
+    QString m_link;
+    QSocketNotifier *m_notifier = nullptr;
+    QElapsedTimer m_clock;
+    qint64 m_clockBase = 0;  // the drive's time when the host clock started
+    QTimer m_pumpTimer;
+    QTimer m_syncTimer;
+    QList<Pending> m_out;
+    int m_baud = 9600;
+    int m_delayMs = 0;
+    qint64 m_answerEndNs = -1;
+    double m_minMs = 0, m_maxMs = 0, m_sumMs = 0;
+    int m_count = 0;
+};
