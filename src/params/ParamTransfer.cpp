@@ -28,6 +28,16 @@ QByteArray frameKind(const QByteArray &frame)
     return semicolon < 0 ? command : command.left(semicolon);
 }
 
+// The number of parameter values in a read answer: STX, station and separator, the kind word,
+// field 0 (not a value), then the values up to the terminator.
+int readAnswerValues(const QByteArray &frame)
+{
+    QByteArray body = frame.mid(4);
+    if (!body.isEmpty() && static_cast<uchar>(body.back()) < 0x20)
+        body.chop(1);
+    return static_cast<int>(body.count(';')) - 1;
+}
+
 }  // namespace
 
 std::optional<int> editedMotorCode(const QString &family, const QString &motorTypeText)
@@ -96,6 +106,20 @@ void ParamTransfer::OnReadData()
     // the way) ends the read without putting its values into the wrong boxes.
     if (frameCommand(m_g.LastSend) != (m_g.PrmBlock == 0 ? "R;00" : "R;01")) {
         m_state = State::Idle;
+        return;
+    }
+    // Fields missing from a short answer would still hold older values: take none of it.
+    const int needed = m_g.PrmBlock == 0 ? 50 : (m_g.isDV730() ? 40 : 30);
+    if (readAnswerValues(m_g.RecvBuf) < needed) {
+        m_g.PrmBlock = 0;
+        m_state = State::Idle;
+        m_editor.setReadEnabled(true);
+        const bool english = m_g.english();
+        m_prompt.message(
+            english ? QStringLiteral("Parameter data from the drive is incomplete.Please read again.")
+                    : QStringLiteral("サーボからのパラメータが不完全です。再度読出して下さい。"),
+            english ? QStringLiteral("Error") : QStringLiteral("エラー"), Prompt::Buttons::Ok,
+            Prompt::Icon::Critical);
         return;
     }
     const auto &dt = m_g.RecvDt;

@@ -66,6 +66,8 @@ private Q_SLOTS:
     void lostWriteAnswer_data();
     void lostWriteAnswer();
     void blockArrivingAfterCancelIsNotMisplaced();
+    void shortReadAnswerTakesNothing_data();
+    void shortReadAnswerTakesNothing();
     void noTransferStartsTwice();
     void familyAdaptationAndWriteButton_data();
     void familyAdaptationAndWriteButton();
@@ -445,6 +447,42 @@ void TestTransfer::blockArrivingAfterCancelIsNotMisplaced()
     QCOMPARE(editor->text, before);  // block 1 never lands in boxes 0..49
     QCOMPARE(g->PrmBlock, 0);
     QCOMPARE(sent(), QByteArray("S"));
+}
+
+void TestTransfer::shortReadAnswerTakesNothing_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<int>("block");
+    QTest::addColumn<int>("values");  // values in the answer
+    QTest::newRow("block 0, one value missing") << "DV410" << 0 << 49;
+    QTest::newRow("block 0 empty") << "DV410" << 0 << 0;
+    QTest::newRow("DV730 block 1 as long as a DV410 one") << "DV730" << 1 << 30;
+}
+
+void TestTransfer::shortReadAnswerTakesNothing()
+{
+    QFETCH(QString, family);
+    QFETCH(int, block);
+    QFETCH(int, values);
+    status(family);
+    transfer->StartRead();
+    status(family);
+    if (block == 1)
+        readReply(0, 49);
+    const QStringList before = editor->text;
+    const QStringList lastAccepted = g->PrmValueTable;
+    prompt->answer(Prompt::Answer::Ok);
+    // The missing fields would come from older answers still in RecvDt.
+    readReply(50 * block, 50 * block + values - 1);
+    QCOMPARE(prompt->titles(), QStringList{"Error"});
+    QCOMPARE(editor->text, before);
+    QCOMPARE(g->PrmValueTable, lastAccepted);
+    QCOMPARE(sent(), QByteArray("S"));
+    QCOMPARE(g->PrmBlock, 0);
+    QVERIFY(editor->readOn);
+    QVERIFY(!editor->writeOn);  // no complete read
+    readAll();
+    QVERIFY(editor->writeOn);
 }
 
 void TestTransfer::noTransferStartsTwice()
