@@ -1,1 +1,697 @@
+#include "AppGlobals.h"
+#include "DriveLink.h"
+#include "FakeSerialLine.h"
+#include "HMon.h"
+#include "Numbers.h"
+#include "ScriptedPrompt.h"
 #include "TestMain.h"
+#include "WaveRecord.h"
+#include "WaveWidgets.h"
+#include "YomitoriChu.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+
+// A scripted prompt whose file dialogs also report the chosen filter entry.
+class FilePrompt : public ScriptedPrompt
+{
+public:
+    QList<int> entries;  // filter entry per file dialog, 1 when none queued
+    QString openFileName(const QString &folder, const QString &filter) override
+    {
+        const QString name = ScriptedPrompt::openFileName(folder, filter);
+        m_filterEntry = entries.isEmpty() ? 1 : entries.takeFirst();
+        return name;
+    }
+    QString saveFileName(const QString &folder, const QString &filter) override
+    {
+        const QString name = ScriptedPrompt::saveFileName(folder, filter);
+        m_filterEntry = entries.isEmpty() ? 1 : entries.takeFirst();
+        return name;
+    }
+};
+
+QByteArray answer(const QByteArray &body) { return '\x02' + QByteArray("99;") + body + '\x03'; }
+
+// A "T" answer for block b: sample j has speed base + j, torque -(base + j), status word
+// 4096 for odd j.
+QByteArray block(int b, int base)
+{
+    QByteArray body = "T;" + num::hex16(qint16(b)).toLatin1();
+    for (int j = 0; j < 16; ++j) {
+        body += ';' + num::hex16(qint16(j % 2 ? 4096 : 0)).toLatin1();
+        body += ';' + num::hex16(qint16(-(base + j))).toLatin1();
+        body += ';' + num::hex16(qint16(base + j)).toLatin1();
+    }
+    return answer(body);
+}
+
+struct Rig
+{
+    AppGlobals g;
+    FakeSerialLine line;
+    FilePrompt prompt;
+    DriveLink link{g, line, prompt};
+    YomitoriChu dialog{g};
+    HMon *mon = nullptr;
+    QTemporaryDir dir;
+
+    explicit Rig(bool english = true)
+    {
+        g.LanguageMode = english ? QStringLiteral("English") : QStringLiteral("Japanese");
+        line.open(QStringLiteral("/dev/fake"));
+        mon = new HMon(g, link, prompt);
+        mon->setProgressDialog(&dialog);
+        mon->applyCaptions(english);
+        dialog.applyCaptions(english);
+    }
+    ~Rig() { delete mon; }
+
+    void feed(const QByteArray &frame) { line.feed(frame); }
+    // Every block of a recording whose sample i carries the value base + i.
+    void fullTransfer(int base)
+    {
+        for (int b = 1; b <= 8; ++b)
+            feed(block(b, base + (b - 1) * 16));
+    }
+    QString path(const QString &name) const { return dir.filePath(name); }
+    // A sentinel trace that a redraw of the plot removes.
+    void mark()
+    {
+        for (PlotPicture *p : mon->Picture1)
+            p->add(PlotPicture::Drawn{Qt::blue, {}, {}, {}});
+    }
+    bool redrawn(int c) const
+    {
+        const auto &d = mon->Picture1[c]->drawn();
+        return d.isEmpty() || d.last().colour != QColor(Qt::blue);
+    }
+};
+
+void fillCurrent(AppGlobals &g, int base)
+{
+    for (int i = 0; i < 128; ++i) {
+        g.WaveValues[1][i] = {qint16(base + i), qint16(-base - i)};
+        g.WaveStatus[1][i] = qint16(i % 3 ? 256 : 4096);
+    }
+}
+
+void mouse(QWidget *w, QEvent::Type type, QPoint pos, Qt::MouseButtons held,
+           Qt::MouseButton button = Qt::LeftButton)
+{
+    QMouseEvent ev(type, QPointF(pos), w->mapToGlobal(QPointF(pos)),
+                   type == QEvent::MouseMove ? Qt::NoButton : button, held, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &ev);
+}
+
+void drag(QWidget *w, QPoint from, QPoint to)
+{
+    mouse(w, QEvent::MouseButtonPress, from, Qt::LeftButton);
+    mouse(w, QEvent::MouseMove, to, Qt::LeftButton);
+    mouse(w, QEvent::MouseButtonRelease, to, Qt::NoButton);
+}
+
+}  // namespace
+
+class TestHMon : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void captureRunsUntilBlock8_data();
+    void captureRunsUntilBlock8();
+    void cancelAfterBlock3ThenNewRun();
+    void lateBlock8AfterCancelCompletes();
+    void pollCarriesTheSetup();
+
+    void binaryRoundTripRotatesRecord();
+    void csvRoundTripKeepsPrevious();
+    void rejectedFileAsksAgain_data();
+    void rejectedFileAsksAgain();
+    void unreadableOrCancelledChangesNothing();
+    void failedSaveIsReported();
+
+    void trackClicksAndKeys();
+    void dialKeysAndLabels();
+    void pictogramClicksCycleLists();
+    void dragsSnapOnRelease();
+    void functionKeysFromAnyControl_data();
+    void functionKeysFromAnyControl();
+    void focusFeedback();
+    void captionsAndEnglishLayout();
+};
+
+void TestHMon::captureRunsUntilBlock8_data()
+{
+    QTest::addColumn<bool>("english");
+    QTest::newRow("english") << true;
+    QTest::newRow("japanese") << false;
+}
+
+void TestHMon::captureRunsUntilBlock8()
+{
+    QFETCH(bool, english);
+    Rig r(english);
+    fillCurrent(r.g, 500);
+    const auto before = r.g.WaveValues[1];
+    QSignalSpy diag(r.mon, &HMon::diagnosticText);
+    QStringList progress;
+    bool checked = false;
+    QTimer::singleShot(0, r.mon, [&] {
+        QVERIFY(r.dialog.isVisible());
+        QCOMPARE(r.g.SamplingRunFlag, qint16(1));
+        QCOMPARE(r.dialog.Label4->text(),
+                 english ? QStringLiteral("Under the present measurement")
+                         : QStringLiteral("ﾄﾘｶﾞ待ち中"));
+        QCOMPARE(r.dialog.Label1->text(), QString());
+        r.feed(block(0, 0));  // not triggered yet
+        QCOMPARE(r.dialog.Label1->text(), QString());
+        QCOMPARE(r.g.WaveValues[1], before);
+        for (int b = 1; b <= 8; ++b) {
+            r.feed(block(b, 1000 + (b - 1) * 16));
+            progress << (english ? QString::number(r.dialog.barTwips()) : r.dialog.LblT->text());
+            if (b == 1) {
+                QCOMPARE(r.dialog.Label1->text(),
+                         english ? QStringLiteral("Triggered") : QStringLiteral("Ｔｒｉｇｇｅｒｅｄ"));
+                QCOMPARE(r.dialog.Label4->text(),
+                         english ? QStringLiteral("Inside [ it reads waveform data ]...")
+                                 : QStringLiteral("波形データを読み取り中 . . . . . ."));
+            }
+        }
+        checked = true;
+    });
+    r.mon->CmdRun->click();  // returns when the dialog is hidden
+    QVERIFY(checked);
+    QVERIFY(!r.dialog.isVisible());
+    QCOMPARE(r.g.SamplingRunFlag, qint16(0));
+    if (english)
+        QCOMPARE(progress.first(), QStringLiteral("481"));
+    QCOMPARE(progress.last(), english ? QStringLiteral("3848") : QString(16, QChar(u'■')));
+    QCOMPARE(r.g.WaveValues[2], before);
+    for (int i = 0; i < 128; ++i)
+        QCOMPARE(r.g.WaveValues[1][i][0], qint16(1000 + i));
+    QCOMPARE(diag.size(), 1);
+    QCOMPARE(diag[0][0].toString(), QStringLiteral("-1000"));
+    // Drawn: previous in red one pixel lower, current in light yellow.
+    const auto &speed = r.mon->Picture1[0]->drawn();
+    QCOMPARE(speed.size(), 2);
+    QCOMPARE(speed[0].colour, QColor(255, 0, 0));
+    QCOMPARE(speed[1].colour, QColor(255, 255, 64));
+    QCOMPARE(speed[1].polyline[0].y(), 1118 - 10 * 15);  // 1000 rpm at 60/6000 px per count
+    QCOMPARE(r.mon->Picture1[2]->drawn()[1].points[1], QPoint(30, 150));  // odd sample: 4096
+}
+
+void TestHMon::cancelAfterBlock3ThenNewRun()
+{
+    Rig r;
+    fillCurrent(r.g, 200);
+    const auto before = r.g.WaveValues;
+    QTimer::singleShot(0, r.mon, [&] {
+        for (int b = 1; b <= 3; ++b)
+            r.feed(block(b, 7000));
+        r.dialog.CmdCancel->click();
+    });
+    r.mon->run();
+    QCOMPARE(r.g.SamplingRunFlag, qint16(0));
+    QCOMPARE(r.g.WaveValues[1], before[1]);  // nothing of the cancelled transfer is shown
+    QCOMPARE(r.g.WaveValues[2], before[2]);
+
+    QTimer::singleShot(0, r.mon, [&] {
+        QCOMPARE(r.dialog.barTwips(), 0);
+        QCOMPARE(r.dialog.Label1->text(), QString());
+        r.fullTransfer(3000);
+    });
+    r.mon->run();
+    QCOMPARE(r.dialog.barTwips(), 3848);
+    for (int i = 0; i < 128; ++i)
+        QCOMPARE(r.g.WaveValues[1][i][0], qint16(3000 + i));
+    QCOMPARE(r.g.WaveValues[2], before[1]);
+}
+
+void TestHMon::lateBlock8AfterCancelCompletes()
+{
+    Rig r;
+    QTimer::singleShot(0, r.mon, [&] {
+        for (int b = 1; b <= 7; ++b)
+            r.feed(block(b, 40 + 16 * (b - 1)));
+        QTest::keyClick(&r.dialog, Qt::Key_Escape);
+    });
+    r.mon->run();
+    QCOMPARE(r.g.SamplingRunFlag, qint16(0));
+    QCOMPARE(r.g.WaveValues[1][0][0], qint16(0));
+    r.mark();
+    r.feed(block(8, 40 + 112));
+    QCOMPARE(r.g.WaveValues[1][0][0], qint16(40));
+    QCOMPARE(r.g.WaveValues[1][127][0], qint16(167));
+    QVERIFY(r.redrawn(0) && r.redrawn(1) && r.redrawn(2));
+    QVERIFY(!r.dialog.isVisible());
+}
+
+void TestHMon::pollCarriesTheSetup()
+{
+    Rig r;
+    r.link.setActiveTagSource([] { return QStringLiteral("3"); });
+    r.g.SamplingRunFlag = 1;
+    r.g.DialPosition[2] = 1;
+    r.mon->CmbEdje->setCurrentIndex(1);
+    r.mon->CmbTrig->setCurrentIndex(1);
+    r.mon->CmbStatus->setCurrentIndex(4);
+    r.g.PollAlt = 1;
+    r.link.PollNext();
+    QCOMPARE(r.line.last(), QByteArray("\x02" "99;T;A9;F;4\x04"));
+}
+
+void TestHMon::binaryRoundTripRotatesRecord()
+{
+    Rig r;
+    QSignalSpy sent(&r.link, &DriveLink::frameSent);
+    fillCurrent(r.g, 100);
+    r.g.TriggerPosition = 4;
+    r.g.DialPosition = {1, 2, 3};
+    r.g.ZeroLevel = {-6, 8};
+    r.mon->CmbTrig->setCurrentIndex(3);
+    r.mon->CmbEdje->setCurrentIndex(2);
+    r.mon->CmbStatus->setCurrentIndex(4);
+    const auto saved = r.g.WaveValues[1];
+    const QString file = r.path(QStringLiteral("a.wva"));
+    r.prompt.answerText(file);
+    r.mon->CmdFile[1]->click();
+    QCOMPARE(QFileInfo(file).size(), 808);
+    QCOMPARE(sent.size(), 1);
+    QCOMPARE(sent.last()[0].toByteArray(), QByteArray("\x02" "99;S\x04"));
+
+    fillCurrent(r.g, 900);
+    const auto replaced = r.g.WaveValues[1];
+    r.g.TriggerPosition = 15;
+    r.g.DialPosition = {0, 0, 0};
+    r.g.ZeroLevel = {0, 0};
+    r.mon->CmbTrig->setCurrentIndex(0);
+    r.mon->CmbEdje->setCurrentIndex(0);
+    r.mon->CmbStatus->setCurrentIndex(0);
+    QSignalSpy diag(r.mon, &HMon::diagnosticText);
+    r.prompt.answerText(file);
+    r.mon->CmdFile[0]->click();
+    QCOMPARE(sent.size(), 2);
+    QCOMPARE(diag.size(), 1);
+    QCOMPARE(r.g.WaveValues[1], saved);
+    QCOMPARE(r.g.WaveValues[2], replaced);
+    QCOMPARE(r.g.TriggerPosition, qint16(4));
+    QCOMPARE(r.g.DialPosition, (std::array<qint16, 3>{1, 2, 3}));
+    QCOMPARE(r.g.ZeroLevel, (std::array<qint16, 2>{-6, 8}));
+    QCOMPARE(r.mon->CmbTrig->currentIndex(), 3);
+    QCOMPARE(r.mon->CmbEdje->currentIndex(), 2);
+    QCOMPARE(r.mon->CmbStatus->currentIndex(), 4);
+    QCOMPARE(HMon::pictogramOf(r.mon->ImgEdje), 112);
+    QCOMPARE(r.mon->triggerMarkerLeft(), (4 - 15) * 75 + 1875);
+    QCOMPARE(r.mon->zeroMarkerTop(1), 8 * 75 + 2400 + 1350);
+    // Speed 100 at 0.025 px per count is 2.5 px, floored to 2, above the zero line at level -6
+    // (667.5, rounded to the even 668).
+    QCOMPARE(r.mon->Picture1[0]->drawn().last().polyline[0].y(), 668 - 2 * 15);
+}
+
+void TestHMon::csvRoundTripKeepsPrevious()
+{
+    Rig r;
+    fillCurrent(r.g, 300);
+    r.g.DialPosition[2] = 3;
+    const auto saved = r.g.WaveValues[1];
+    const QString file = r.path(QStringLiteral("b.txt"));  // the extension is not looked at
+    r.prompt.answerText(file);
+    r.prompt.entries = {2};
+    r.mon->saveFile();
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray content = f.readAll();
+    QVERIFY(content.startsWith("Speed[rpm],Torque[%],Status[bit],20ms/S\r\n 300,"));
+    QVERIFY(content.endsWith("\r\n,,, 0, 0, 15, 3, 0, 0, 0, 0, 0,\r\n"));
+
+    fillCurrent(r.g, -50);
+    const auto previous = r.g.WaveValues[2];
+    r.g.DialPosition[2] = 0;
+    r.prompt.answerText(file);
+    r.prompt.entries = {2};
+    r.mon->openFile();
+    QCOMPARE(r.g.WaveValues[1], saved);
+    QCOMPARE(r.g.WaveValues[2], previous);
+    QCOMPARE(r.g.DialPosition[2], qint16(3));
+}
+
+void TestHMon::rejectedFileAsksAgain_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("entry");
+    AppGlobals g;
+    const QByteArray image = wave::imageToBytes(wave::buildImage(g, {}));
+    QTest::newRow("807 bytes") << image.left(807) << 1;
+    QTest::newRow("809 bytes") << image + '\0' << 1;
+    wave::WaveImage bad = wave::buildImage(g, {});
+    bad[wave::kWordSpeedDial] = 4;
+    QTest::newRow("dial 4") << wave::imageToBytes(bad) << 1;
+    bad = wave::buildImage(g, {});
+    bad[wave::kWordStatusSelection] = 5;
+    QTest::newRow("status list 5") << wave::imageToBytes(bad) << 1;
+    const QByteArray csv = wave::imageToCsv(wave::buildImage(g, {}), 6000, 484);
+    QTest::newRow("csv case") << QByteArray(csv).replace("Speed[rpm]", "SPEED[RPM]") << 2;
+    QTest::newRow("binary as csv") << image << 2;
+    QTest::newRow("csv edge 9") << QByteArray(csv).replace(",,, 0, 0,", ",,, 0, 9,") << 2;
+}
+
+void TestHMon::rejectedFileAsksAgain()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(int, entry);
+    Rig r;
+    fillCurrent(r.g, 11);
+    r.g.WaveValues[2][0] = {5, 5};
+    const auto before = r.g.WaveValues;
+    const QString badFile = r.path(QStringLiteral("bad"));
+    QFile f(badFile);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(content);
+    f.close();
+
+    // Rejected, then cancelled: nothing changes.
+    r.prompt.answerText(badFile);
+    r.prompt.entries = {entry};
+    r.prompt.answer(Prompt::Answer::Ok);
+    r.prompt.answerCancel();
+    r.mon->openFile();
+    QCOMPARE(r.prompt.shown.size(), 3);
+    const auto &msg = r.prompt.shown[1];
+    QCOMPARE(msg.text, badFile + QStringLiteral("\rIt is not a file of waveform data."));
+    QCOMPARE(msg.title, QStringLiteral("error"));
+    QCOMPARE(msg.icon, Prompt::Icon::Critical);
+    QCOMPARE(r.prompt.shown[2].kind, QStringLiteral("open"));
+    QCOMPARE(r.g.WaveValues, before);
+
+    // Rejected, then a valid file chosen in the dialog that reappears.
+    const QString good = r.path(QStringLiteral("good.wva"));
+    r.prompt.answerText(good);
+    r.prompt.entries = {1};
+    r.mon->saveFile();
+    fillCurrent(r.g, 77);
+    r.prompt.answerText(badFile);
+    r.prompt.answer(Prompt::Answer::Ok);
+    r.prompt.answerText(good);
+    r.prompt.entries = {entry, 1};
+    r.mon->openFile();
+    QCOMPARE(r.g.WaveValues[1], before[1]);
+    QCOMPARE(r.prompt.pending(), 0);
+}
+
+void TestHMon::unreadableOrCancelledChangesNothing()
+{
+    Rig r;
+    QSignalSpy sent(&r.link, &DriveLink::frameSent);
+    fillCurrent(r.g, 12);
+    const auto before = r.g.WaveValues;
+    AppGlobals g;
+    const QByteArray csv = wave::imageToCsv(wave::buildImage(g, {}), 6000, 484);
+    const QString cut = r.path(QStringLiteral("cut.csv"));
+    QFile f(cut);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(csv.left(csv.size() / 2));
+    f.close();
+    r.prompt.answerText(cut);
+    r.prompt.entries = {2};
+    r.mon->openFile();  // ends quietly: no message, no second dialog
+    r.prompt.answerCancel();
+    r.mon->openFile();
+    r.prompt.answerCancel();
+    r.mon->saveFile();
+    QCOMPARE(r.prompt.shown.size(), 3);
+    QCOMPARE(r.g.WaveValues, before);
+    QCOMPARE(sent.size(), 3);  // a status request after every file command
+}
+
+void TestHMon::failedSaveIsReported()
+{
+    Rig r;
+    const QString file = r.path(QStringLiteral("missing/dir/x.wva"));
+    r.prompt.answerText(file);
+    r.prompt.answer(Prompt::Answer::Ok);
+    r.mon->saveFile();
+    QCOMPARE(r.prompt.shown.size(), 2);
+    QCOMPARE(r.prompt.shown[1].title, QStringLiteral("Error"));
+    QVERIFY(r.prompt.shown[1].text.startsWith(file + u'\r'));
+    QVERIFY(!QFile::exists(file));
+}
+
+void TestHMon::trackClicksAndKeys()
+{
+    Rig r;
+    HMon *m = r.mon;
+    // Trigger track: a click right of the marker at 30 clamps 31 back to 30.
+    r.g.TriggerPosition = 30;
+    m->PlaceTriggerMarker();
+    mouse(m->LblCursor1, QEvent::MouseButtonPress, QPoint(175, 5), Qt::RightButton,
+          Qt::RightButton);
+    QCOMPARE(r.g.TriggerPosition, qint16(30));
+    QCOMPARE(m->triggerMarkerLeft(), 3000);
+    mouse(m->LblCursor1, QEvent::MouseButtonPress, QPoint(5, 5), Qt::LeftButton);
+    QCOMPARE(r.g.TriggerPosition, qint16(29));
+    r.g.TriggerPosition = 0;
+    QTest::keyClick(m->TxtDummy1, Qt::Key_Left);
+    QCOMPARE(r.g.TriggerPosition, qint16(0));
+    QTest::keyClick(m->TxtDummy1, Qt::Key_Right);
+    QCOMPARE(r.g.TriggerPosition, qint16(1));
+    QCOMPARE(m->triggerMarkerLeft(), 825);
+
+    // Zero track of the speed plot (top 270): the marker at level 3 has its top at 1575.
+    r.g.ZeroLevel[0] = 3;
+    m->PlaceZeroMarker(0);
+    mouse(m->LblCursor2[0], QEvent::MouseButtonPress, QPoint(5, (1575 - 270) / 15), Qt::LeftButton);
+    QCOMPARE(r.g.ZeroLevel[0], qint16(4));
+    r.g.ZeroLevel[0] = 3;
+    m->PlaceZeroMarker(0);
+    mouse(m->LblCursor2[0], QEvent::MouseButtonPress, QPoint(5, 1575 / 15 - 18 - 1),
+          Qt::LeftButton);
+    QCOMPARE(r.g.ZeroLevel[0], qint16(2));
+    r.g.ZeroLevel[1] = 15;
+    QTest::keyClick(m->Picture1[1], Qt::Key_Down);
+    QCOMPARE(r.g.ZeroLevel[1], qint16(15));
+    QTest::keyClick(m->Picture1[1], Qt::Key_Up);
+    QCOMPARE(r.g.ZeroLevel[1], qint16(14));
+    QCOMPARE(m->zeroMarkerTop(1), 14 * 75 + 2400 + 1350);
+    QCOMPARE(m->Picture1[1]->drawn().last().polyline[0].y(), 1118 + 14 * 75);
+
+    // The status plot has no marker.
+    const AppGlobals before = r.g;
+    r.mark();
+    QTest::keyClick(m->Picture1[2], Qt::Key_Up);
+    QTest::keyClick(m->Picture1[2], Qt::Key_Down);
+    QCOMPARE(r.g.ZeroLevel, before.ZeroLevel);
+    QCOMPARE(r.g.DialPosition, before.DialPosition);
+    QVERIFY(!r.redrawn(0) && !r.redrawn(1) && !r.redrawn(2));
+}
+
+void TestHMon::dialKeysAndLabels()
+{
+    Rig r(false);
+    HMon *m = r.mon;
+    const wave::DialLayout l = m->dialLayout();
+    r.mark();
+    QTest::keyClick(m->PicDial[0], Qt::Key_Up);  // at 0: stays, knob re-placed, trace redrawn
+    QCOMPARE(r.g.DialPosition[0], qint16(0));
+    QCOMPARE(m->knobTop(0), wave::dialKnobTop(l, wave::KnobStyle{false}, 0));
+    QVERIFY(r.redrawn(0));
+    QVERIFY(!r.redrawn(1));
+    QTest::keyClick(m->LblTumamiIchi[1], Qt::Key_Down);  // keys on a dial's label
+    QCOMPARE(r.g.DialPosition[0], qint16(1));
+
+    // "0.5": time base 20 ms without redrawing anything.
+    r.mark();
+    mouse(m->LblTumamiIchi[11], QEvent::MouseButtonPress, QPoint(2, 2), Qt::LeftButton);
+    QCOMPARE(r.g.DialPosition[2], qint16(3));
+    QCOMPARE(m->knobTop(2), wave::dialKnobTop(l, wave::KnobStyle{false}, 3));
+    QVERIFY(!r.redrawn(0) && !r.redrawn(1) && !r.redrawn(2));
+    QTest::keyClick(m->PicDial[2], Qt::Key_Down);
+    QCOMPARE(r.g.DialPosition[2], qint16(3));
+
+    // Torque label "20": dial 1 at 3, torque trace redrawn with the new factor.
+    mouse(m->LblTumamiIchi[7], QEvent::MouseButtonPress, QPoint(2, 2), Qt::LeftButton);
+    QCOMPARE(r.g.DialPosition[1], qint16(3));
+    QVERIFY(r.redrawn(1));
+}
+
+void TestHMon::pictogramClicksCycleLists()
+{
+    Rig r;
+    HMon *m = r.mon;
+    QCOMPARE(HMon::pictogramOf(m->ImgWave), 120);
+    r.mark();
+    mouse(m->ImgWave, QEvent::MouseButtonPress, QPoint(3, 3), Qt::LeftButton);
+    QCOMPARE(m->CmbWave->currentIndex(), 1);
+    QCOMPARE(HMon::pictogramOf(m->ImgWave), 121);
+    QVERIFY(r.redrawn(0) && r.redrawn(1) && r.redrawn(2));
+    QCOMPARE(m->Picture1[0]->drawn().size(), 1);  // "ThisTime": no red trace
+    r.mark();
+    mouse(m->ImgWave, QEvent::MouseButtonPress, QPoint(3, 3), Qt::LeftButton);
+    QCOMPARE(m->CmbWave->currentIndex(), 0);
+    QCOMPARE(HMon::pictogramOf(m->ImgWave), 120);
+    QVERIFY(r.redrawn(0) && r.redrawn(1) && r.redrawn(2));
+
+    // The edge list wraps from its last entry; only the status plot is redrawn.
+    m->CmbEdje->setCurrentIndex(3);
+    QCOMPARE(HMon::pictogramOf(m->ImgEdje), 113);
+    r.mark();
+    mouse(m->ImgEdje, QEvent::MouseButtonPress, QPoint(3, 3), Qt::LeftButton);
+    QCOMPARE(m->CmbEdje->currentIndex(), 0);
+    QCOMPARE(HMon::pictogramOf(m->ImgEdje), 110);
+    QVERIFY(!r.redrawn(0) && !r.redrawn(1) && r.redrawn(2));
+    // Status selection: all three.
+    r.mark();
+    m->CmbStatus->setCurrentIndex(2);
+    QVERIFY(r.redrawn(0) && r.redrawn(1) && r.redrawn(2));
+    // Trigger source: nothing at once.
+    r.mark();
+    m->CmbTrig->setCurrentIndex(3);
+    QVERIFY(!r.redrawn(0) && !r.redrawn(1) && !r.redrawn(2));
+}
+
+void TestHMon::dragsSnapOnRelease()
+{
+    Rig r(false);
+    HMon *m = r.mon;
+    // Trigger marker at 15 (left 1875): pointer 18 px in: p = 2145, left 2017, 16.9 -> 17.
+    drag(m->LblTrgView, QPoint(8, 8), QPoint(18, 8));
+    QCOMPARE(r.g.TriggerPosition, qint16(17));
+    QCOMPARE(m->triggerMarkerLeft(), 2025);
+    // Outside the band the marker stays: far left, then released where it was.
+    drag(m->LblTrgView, QPoint(8, 8), QPoint(-200, 8));
+    QCOMPARE(r.g.TriggerPosition, qint16(17));
+
+    // Speed zero marker at 1350: pointer 30 px down: p = 1800, top 1672, 4.29 -> 4.
+    drag(m->LblZero[0], QPoint(8, 8), QPoint(8, 30));
+    QCOMPARE(r.g.ZeroLevel[0], qint16(4));
+    QCOMPARE(m->zeroMarkerTop(0), 1650);
+
+    // Knob of dial 1 at position 0 (top 465): pointer 20 px down: p = 765, top 698 -> 2.
+    QCOMPARE(m->knobTop(1), 465);
+    drag(m->LblDial[1], QPoint(4, 4), QPoint(4, 20));
+    QCOMPARE(r.g.DialPosition[1], qint16(2));
+    QCOMPARE(m->knobTop(1), 705);
+    // A knob dragged above the band stays; released, it snaps to where it is.
+    drag(m->LblDial[1], QPoint(4, 4), QPoint(4, -40));
+    QCOMPARE(r.g.DialPosition[1], qint16(2));
+}
+
+void TestHMon::functionKeysFromAnyControl_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("F2 open") << int(Qt::Key_F2) << "open";
+    QTest::newRow("F3 save") << int(Qt::Key_F3) << "save";
+}
+
+void TestHMon::functionKeysFromAnyControl()
+{
+    QFETCH(int, key);
+    QFETCH(QString, kind);
+    Rig r;
+    r.prompt.answerCancel();
+    QTest::keyClick(r.mon->CmbStatus, Qt::Key(key));
+    QCOMPARE(r.prompt.shown.size(), 1);
+    QCOMPARE(r.prompt.shown[0].kind, kind);
+    QCOMPARE(r.prompt.shown[0].title,
+             QStringLiteral("Waveform data(*.wva)|*.wva|CSV file(*.csv)|*.csv"));
+    QCOMPARE(r.prompt.shown[0].text, r.mon->initialFolder());
+
+    // F1 starts a recording from any control.
+    QTimer::singleShot(0, r.mon, [&] { r.dialog.CmdCancel->click(); });
+    QTest::keyClick(r.mon->CmbTrig, Qt::Key_F1);
+    QCOMPARE(r.g.SamplingRunFlag, qint16(0));
+    QCOMPARE(r.dialog.Label4->text(), QStringLiteral("Under the present measurement"));
+}
+
+void TestHMon::focusFeedback()
+{
+    Rig r;
+    r.mon->show();
+    r.mon->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(r.mon));
+    HMon *m = r.mon;
+    mouse(m->LblCursor1, QEvent::MouseButtonPress, QPoint(5, 5), Qt::LeftButton);
+    QVERIFY(m->TxtDummy1->hasFocus());
+    QVERIFY(m->LblCursor1->autoFillBackground());
+    m->PlaceZeroMarker(1);
+    QVERIFY(!m->LblCursor1->autoFillBackground());
+    QVERIFY(m->LblCursor2[1]->autoFillBackground());
+    mouse(m->LblTani[2], QEvent::MouseButtonPress, QPoint(2, 2), Qt::LeftButton);
+    QVERIFY(m->PicDial[2]->hasFocus());
+    QVERIFY(!m->LblCursor2[1]->autoFillBackground());
+    QVERIFY(m->LblTumamiTitle[2]->property("focused").toBool());
+    m->PlaceDialKnob(0);
+    QVERIFY(!m->LblTumamiTitle[2]->property("focused").toBool());
+    QVERIFY(m->LblTumamiTitle[0]->property("focused").toBool());
+}
+
+void TestHMon::captionsAndEnglishLayout()
+{
+    Rig ja(false);
+    QCOMPARE(ja.mon->windowTitle(), QStringLiteral("波形モニタ"));
+    QCOMPARE(ja.mon->CmbStatus->itemText(0), QStringLiteral("ﾌﾞﾚｰｷ動作"));
+    QCOMPARE(ja.mon->LblDial[0]->text(), QStringLiteral("●"));
+    QCOMPARE(ja.mon->fileFilter(), QStringLiteral("波形ﾃﾞｰﾀ(*.wva)|*.wva|CSV ﾌｧｲﾙ(*.csv)|*.csv"));
+    QCOMPARE(ja.mon->CmdRun->text(), QStringLiteral("Run[F1]"));
+
+    Rig en(true);
+    HMon *m = en.mon;
+    const QList<QPair<QString, QString>> texts = {
+        {"Label1", "Trigger"},
+        {"Label2", "Status"},
+        {"Label3", "Trigger Timing"},
+        {"Label4", "Display Mode"},
+        {"LblTumamiTitle(0)", "Vertical(Spd)"},
+        {"LblTumamiTitle(1)", "Vertical(Trq)"},
+        {"LblTumamiTitle(2)", "Horizontal"},
+        {"LblTani(1)", "%"},
+        {"LblTumamiIchi(8)", "0.05"},
+        {"LblTrgView", "V"},
+        {"LblZero(1)", "<"},
+        {"LblDial(2)", "."},
+    };
+    for (const auto &[name, text] : texts) {
+        auto *l = m->findChild<QLabel *>(name);
+        QVERIFY2(l, qPrintable(name));
+        QCOMPARE(l->text(), text);
+    }
+    QCOMPARE(m->windowTitle(), QStringLiteral("Graphical Monitor"));
+    QCOMPARE(m->CmdFile[0]->text(), QStringLiteral("Open File[F2]"));
+    QCOMPARE(m->CmdFile[1]->toolTip(), QStringLiteral("Waveform data is saved at a file."));
+    QCOMPARE(m->CmbWave->toolTip(),
+             QStringLiteral("A display / un-displaying. [ of the last waveform ]"));
+    QCOMPARE(m->LblTumamiIchi[5]->toolTip(),
+             QStringLiteral("The range of a Torque monitor is set up."));
+    QCOMPARE(m->CmbEdje->count(), 4);
+    QCOMPARE(m->CmbEdje->currentText(), QStringLiteral("Forward Up"));
+    QCOMPARE(m->CmbWave->itemText(1), QStringLiteral("ThisTime"));
+    QCOMPARE(m->Frame1->width(), 3500 / 15);
+    QCOMPARE(m->CmbStatus->geometry(), QRect(120, 30, 1630 / 15, 22));
+    QCOMPARE(m->ImgEdje->x(), 330 / 15);
+    QCOMPARE(m->LblDial[0]->size(), QSize(25, 25));
+    QCOMPARE(m->LblTrgView->alignment(), Qt::AlignCenter);
+    // Knobs follow the English layout offset and land where the Japanese ones do.
+    QCOMPARE(m->knobTop(0), ja.mon->knobTop(0) - 260);
+    QCOMPARE(m->knobLeft(0), ja.mon->knobLeft(0));
+
+    // In English the window is made 7800 twips high whenever it is resized in its normal state.
+    m->show();
+    m->resize(m->width(), 420);
+    QCOMPARE(m->height(), 520);
+    ja.mon->show();
+    ja.mon->resize(ja.mon->width(), 420);
+    QCOMPARE(ja.mon->height(), 420);
+}
+
+KTV_TEST_MAIN(TestHMon)
+#include "tst_hmon.moc"
