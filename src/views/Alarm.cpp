@@ -2,21 +2,155 @@
 
 #include "AppGlobals.h"
 #include "DriveLink.h"
+#include "Requests.h"
 #include "Twips.h"
+#include "ViewWidgets.h"
+#include "ViewsLogic.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+
+// Designed layout and the wider English one (twips).
+struct Layout
+{
+    int lampWidth, histLeft, histWidth, buttonLeft, buttonWidth, label1Left, label2Left, width;
+};
+constexpr Layout kJapanese{2055, 2760, 2055, 2880, 1815, 360, 2760, 5175};
+constexpr Layout kEnglish{3000, 3700, 3000, 3800, 2000, 760, 4060, 7000};
+constexpr int kHeight = 5550;
+constexpr int kRowTop = 480, kRowStep = 360, kRowHeight = 255;
+constexpr std::array<int, 3> kButtonTops{3360, 3960, 4560};
+constexpr int kButtonHeight = 450;
+
+}  // namespace
 
 Alarm::Alarm(AppGlobals &g, DriveLink &link, Prompt &prompt, QWidget *parent)
     : QWidget(parent), m_g(g), m_link(link), m_prompt(prompt)
 {
+    setObjectName(QStringLiteral("Alarm"));
     setProperty("tag", QStringLiteral("0"));
-    setFixedSize(tw(5175), tw(5550));
-    setWindowTitle(QStringLiteral("ｱﾗｰﾑ表示"));
+
+    Label1 = new QLabel(QStringLiteral("現在のアラーム"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label2 = new QLabel(QStringLiteral("アラーム履歴"), this);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    for (int b = 0; b < views::kAlarmLamps; ++b) {
+        auto *lamp = new QLabel(views::alarmName(b, false), this);
+        lamp->setObjectName(QStringLiteral("LblAlarm(%1)").arg(b));
+        lamp->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        lamp->setToolTip(QStringLiteral("現在発生中のｱﾗｰﾑが点灯"));
+        views::setLampColour(lamp, kUnlit);
+        views::useSmallFont(lamp);
+        LblAlarm[b] = lamp;
+    }
+    for (int j = 0; j < views::kHistoryLines; ++j) {
+        auto *line = new QLabel(this);
+        line->setObjectName(QStringLiteral("LblHist(%1)").arg(j));
+        line->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        line->setToolTip(QStringLiteral("過去に発生したｱﾗｰﾑの履歴"));
+        views::setLampColour(line, 0xFFFFFF);
+        views::useSmallFont(line);
+        LblHist[j] = line;
+    }
+    auto button = [this](const char *name, const QString &text, const char *command) {
+        auto *b = new QPushButton(text, this);
+        b->setObjectName(QLatin1String(name));
+        connect(b, &QPushButton::clicked, this, [this, command] { queue(command); });
+        return b;
+    };
+    CmdARST = button("CmdARST", QStringLiteral("ｱﾗｰﾑﾘｾｯﾄ[F1]"), "ARST");
+    CmdHCL = button("CmdHCL", QStringLiteral("履歴クリア[F2]"), "HCL");
+    CmdPCL = button("CmdPCL", QStringLiteral("偏差クリア[F3]"), "PCLR");
+    CmdPCL->hide();
+    applyCaptions(false);
+
+    // F3 clears the deviation even while its button is hidden.
+    new views::FunctionKeys(this, {1, 2, 3}, [this](int key) {
+        queue(key == 1 ? "ARST" : key == 2 ? "HCL" : "PCLR");
+    });
+    link.setHandler(QStringLiteral("ALM"), [this] { OnALM(); });
+    link.setPollBuilder(QStringLiteral("0"), [this] { ReqALM(m_g); });
+    link.addFamilyStep([this](const QString &f) { adaptFamily(f); });
 }
 
 void Alarm::setMaintenanceView(bool) {}
 
-void Alarm::adaptFamily(const QString &) {}
+void Alarm::adaptFamily(const QString &family)
+{
+    if (family == QLatin1String("DV410"))
+        CmdPCL->hide();
+    else if (family == QLatin1String("DV730"))
+        CmdPCL->show();
+}
+
+void Alarm::layOut(bool english)
+{
+    const Layout &l = english ? kEnglish : kJapanese;
+    views::setWindowSize(this, l.width, kHeight);
+    Label1->setGeometry(twRect(l.label1Left, 120, 2055, kRowHeight));
+    Label2->setGeometry(twRect(l.label2Left, 120, 2055, kRowHeight));
+    for (int b = 0; b < views::kAlarmLamps; ++b)
+        LblAlarm[b]->setGeometry(twRect(360, kRowTop + kRowStep * b, l.lampWidth, kRowHeight));
+    for (int j = 0; j < views::kHistoryLines; ++j)
+        LblHist[j]->setGeometry(
+            twRect(l.histLeft, kRowTop + kRowStep * j, l.histWidth, kRowHeight));
+    const std::array<QPushButton *, 3> buttons{CmdARST, CmdHCL, CmdPCL};
+    for (int i = 0; i < 3; ++i)
+        buttons[i]->setGeometry(twRect(l.buttonLeft, kButtonTops[i], l.buttonWidth, kButtonHeight));
+}
 
 void Alarm::applyCaptions(bool english)
 {
+    layOut(english);
     setWindowTitle(english ? QStringLiteral("Alarm Display") : QStringLiteral("ｱﾗｰﾑ表示"));
+    Label1->setText(english ? QStringLiteral("Current Alarm") : QStringLiteral("現在のアラーム"));
+    Label2->setText(english ? QStringLiteral("Alarm History") : QStringLiteral("アラーム履歴"));
+    for (int b = 0; b < views::kAlarmLamps; ++b) {
+        LblAlarm[b]->setText(views::alarmName(b, english));
+        LblAlarm[b]->setToolTip(
+            english ? QStringLiteral("The alarm under present generating lights up.")
+                    : QStringLiteral("現在発生中のｱﾗｰﾑが点灯"));
+    }
+    for (QLabel *line : LblHist)
+        line->setToolTip(english ? QStringLiteral("The history of the alarm generated in the past")
+                                 : QStringLiteral("過去に発生したｱﾗｰﾑの履歴"));
+    CmdARST->setText(english ? QStringLiteral("Alarm Reset[F1]") : QStringLiteral("ｱﾗｰﾑﾘｾｯﾄ[F1]"));
+    CmdARST->setToolTip(english ? QStringLiteral("Slight alarm is reset.")
+                                : QStringLiteral("軽度のｱﾗｰﾑをﾘｾｯﾄ"));
+    CmdHCL->setText(english ? QStringLiteral("History Clear[F2]")
+                            : QStringLiteral("履歴クリア[F2]"));
+    CmdHCL->setToolTip(english ? QStringLiteral("Clear in an alarm history")
+                               : QStringLiteral("ｱﾗｰﾑ履歴をｸﾘｱ"));
+    CmdPCL->setText(english ? QStringLiteral("Diviation Clear[F3]")
+                            : QStringLiteral("偏差クリア[F3]"));
+    CmdPCL->setToolTip(english ? QStringLiteral("Clear in a Position Deviation")
+                               : QStringLiteral("位置偏差をｸﾘｱ"));
+}
+
+QStringList Alarm::lampCaptions() const
+{
+    QStringList names;
+    for (const QLabel *lamp : LblAlarm)
+        names << lamp->text();
+    return names;
+}
+
+void Alarm::OnALM()
+{
+    const auto lit = views::alarmLamps(m_g.RecvDt[0]);
+    for (int b = 0; b < views::kAlarmLamps; ++b)
+        views::setLampColour(LblAlarm[b], lit[b] ? kLit : kUnlit);
+    const QStringList names = lampCaptions();
+    for (int j = 0; j < views::kHistoryLines; ++j) {
+        if (auto text = views::alarmHistoryText(m_g.RecvDt[j + 1], names))
+            LblHist[j]->setText(*text);
+    }
+}
+
+void Alarm::queue(const char *command)
+{
+    m_g.SendBuf = command;
+    FrameMk(m_g);
 }

@@ -1,12 +1,17 @@
 #pragma once
 
+#include <QStringList>
 #include <QWidget>
+#include <array>
 
 struct AppGlobals;
 class DriveLink;
 class Prompt;
+class QLabel;
+class QPushButton;
 
-// Work window (placeholder layout until its own work lands).
+// The alarm display: a lamp per present alarm, the last eight alarms, and the alarm reset,
+// history clear and deviation clear commands.
 class Alarm : public QWidget
 {
     Q_OBJECT
@@ -17,7 +22,26 @@ public:
     void adaptFamily(const QString &family);
     void applyCaptions(bool english);
 
+    // The "ALM" answer handler: lamps from RecvDt(0), history from RecvDt(1..8).
+    void OnALM();
+    // The lamp captions, which name the alarms in the histories.
+    QStringList lampCaptions() const;
+
+    static constexpr unsigned kLit = 0xFF0000;    // red
+    static constexpr unsigned kUnlit = 0x808080;  // grey
+
+    QLabel *Label1 = nullptr;
+    QLabel *Label2 = nullptr;
+    std::array<QLabel *, 14> LblAlarm{};
+    std::array<QLabel *, 8> LblHist{};
+    QPushButton *CmdARST = nullptr;
+    QPushButton *CmdHCL = nullptr;
+    QPushButton *CmdPCL = nullptr;
+
 private:
+    void layOut(bool english);
+    void queue(const char *command);
+
     AppGlobals &m_g;
     DriveLink &m_link;
     Prompt &m_prompt;

@@ -2,21 +2,105 @@
 
 #include "AppGlobals.h"
 #include "DriveLink.h"
+#include "Requests.h"
 #include "Twips.h"
+#include "ViewWidgets.h"
+#include "ViewsLogic.h"
+
+#include <QGroupBox>
+
+namespace {
+
+constexpr int kRowTop = 480;
+constexpr int kRowStep = 240;
+constexpr int kRowHeight = 255;
+constexpr int kInNameLeft = 360, kInValueLeft = 1320, kOutNameLeft = 2280, kOutValueLeft = 3120;
+constexpr int kVisibleInputs = 5, kVisibleOutputs = 3;
+
+}  // namespace
 
 IOMon::IOMon(AppGlobals &g, DriveLink &link, Prompt &prompt, QWidget *parent)
     : QWidget(parent), m_g(g), m_link(link), m_prompt(prompt)
 {
+    setObjectName(QStringLiteral("IOMon"));
     setProperty("tag", QStringLiteral("1"));
-    setFixedSize(tw(4380), tw(3225));
+    views::setWindowSize(this, 4380, 3225);
+
+    Frame2 = new QGroupBox(QStringLiteral("I／Ｏモニタ"), this);
+    Frame2->setObjectName(QStringLiteral("Frame2"));
+    Frame2->setGeometry(twRect(60, 30, 4260, 3135));
+    Label9 = views::placeLabel(Frame2, QStringLiteral("Label9"), kInNameLeft, 225, 960, kRowHeight,
+                               QStringLiteral("入力"));
+    Label10 = views::placeLabel(Frame2, QStringLiteral("Label10"), kOutNameLeft, 225, 840,
+                                kRowHeight, QStringLiteral("出力"));
+
+    for (int row = 0; row < views::kInputRows; ++row) {
+        const int top = kRowTop + kRowStep * row;
+        const bool shown = row < kVisibleInputs;
+        if (row < 10) {
+            LblIO[row] = views::placeLabel(Frame2, QStringLiteral("LblIO(%1)").arg(row),
+                                           kInNameLeft, top, kInValueLeft - kInNameLeft, kRowHeight,
+                                           views::inputName(row, false));
+            LblIO[row]->setVisible(shown);
+        }
+        LblIN[row] = views::placeLabel(Frame2, QStringLiteral("LblIN(%1)").arg(row), kInValueLeft,
+                                       top, kOutNameLeft - kInValueLeft, kRowHeight,
+                                       row >= 11 ? views::kOpen : views::kOff);
+        LblIN[row]->setVisible(shown);
+    }
+    for (int row = 0; row < views::kOutputRows; ++row) {
+        const int top = kRowTop + kRowStep * row;
+        const bool shown = row < kVisibleOutputs;
+        LblIO[10 + row] = views::placeLabel(Frame2, QStringLiteral("LblIO(%1)").arg(10 + row),
+                                            kOutNameLeft, top, kOutValueLeft - kOutNameLeft,
+                                            kRowHeight, views::outputName(row, false));
+        LblOUT[row] = views::placeLabel(Frame2, QStringLiteral("LblOUT(%1)").arg(row),
+                                        kOutValueLeft, top, 960, kRowHeight, views::kOff);
+        LblIO[10 + row]->setVisible(shown);
+        LblOUT[row]->setVisible(shown);
+    }
+
     setWindowTitle(QStringLiteral("I/Oﾓﾆﾀ"));
+
+    link.setHandler(QStringLiteral("IO"), [this] { OnIO(); });
+    link.setPollBuilder(QStringLiteral("1"), [this] { ReqIO(m_g); });
+    link.addFamilyStep([this](const QString &f) { adaptFamily(f); });
 }
 
 void IOMon::setMaintenanceView(bool) {}
 
-void IOMon::adaptFamily(const QString &) {}
+void IOMon::adaptFamily(const QString &family)
+{
+    // Only the second family renames; nothing turns the names back.
+    if (family != QLatin1String("DV730"))
+        return;
+    for (int row = 0; row < 5; ++row)
+        LblIO[row]->setText(views::inputName(row, true));
+    for (int row = 0; row < 4; ++row)
+        LblIO[10 + row]->setText(views::outputName(row, true));
+    LblIO[13]->show();
+    LblOUT[3]->show();
+    LblIO[3]->show();
+}
 
 void IOMon::applyCaptions(bool english)
 {
     setWindowTitle(english ? QStringLiteral("I/O Monitor") : QStringLiteral("I/Oﾓﾆﾀ"));
+    Frame2->setTitle(english ? QStringLiteral("I/O Monitor") : QStringLiteral("I／Ｏモニタ"));
+    Label9->setText(english ? QStringLiteral("Input") : QStringLiteral("入力"));
+    Label10->setText(english ? QStringLiteral("Output") : QStringLiteral("出力"));
+}
+
+void IOMon::OnIO()
+{
+    const quint32 word = static_cast<quint32>(m_g.RecvDt[0]);
+    QStringList in, out;
+    for (QLabel *l : LblIN)
+        in << l->text();
+    for (QLabel *l : LblOUT)
+        out << l->text();
+    for (const views::CaptionChange &c : views::ioInputChanges(in, word))
+        LblIN[c.index]->setText(c.caption);
+    for (const views::CaptionChange &c : views::ioOutputChanges(out, word))
+        LblOUT[c.index]->setText(c.caption);
 }

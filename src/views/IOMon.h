@@ -1,12 +1,15 @@
 #pragma once
 
 #include <QWidget>
+#include <array>
 
 struct AppGlobals;
 class DriveLink;
 class Prompt;
+class QGroupBox;
+class QLabel;
 
-// Work window (placeholder layout until its own work lands).
+// The I/O monitor: input and output rows from the "IO" answer.
 class IOMon : public QWidget
 {
     Q_OBJECT
@@ -16,6 +19,17 @@ public:
     void setMaintenanceView(bool on);
     void adaptFamily(const QString &family);
     void applyCaptions(bool english);
+
+    // The "IO" answer handler: rows from the I/O word in RecvDt(0).
+    void OnIO();
+
+    QGroupBox *Frame2 = nullptr;
+    QLabel *Label9 = nullptr;   // "Input"
+    QLabel *Label10 = nullptr;  // "Output"
+    // Name labels: input row i at i (rows 10..12 have no name), output row i at 10 + i.
+    std::array<QLabel *, 20> LblIO{};
+    std::array<QLabel *, 13> LblIN{};
+    std::array<QLabel *, 10> LblOUT{};
 
 private:
     AppGlobals &m_g;

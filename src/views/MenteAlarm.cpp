@@ -2,21 +2,109 @@
 
 #include "AppGlobals.h"
 #include "DriveLink.h"
+#include "Requests.h"
 #include "Twips.h"
+#include "ViewWidgets.h"
+#include "ViewsLogic.h"
+
+#include <QPushButton>
+
+namespace {
+
+// The marks are wider than designed so that "new" and "old" fit.
+constexpr int kEntryHeight = 255, kMarkWidth = 360, kMarkHeight = 255;
+constexpr int kHeight = 4920;
+
+}  // namespace
 
 MenteAlarm::MenteAlarm(AppGlobals &g, DriveLink &link, Prompt &prompt, QWidget *parent)
     : QWidget(parent), m_g(g), m_link(link), m_prompt(prompt)
 {
+    setObjectName(QStringLiteral("MenteAlarm"));
     setProperty("tag", QStringLiteral("5"));
-    setFixedSize(tw(5415), tw(4920));
-    setWindowTitle(QStringLiteral(""));
+    for (int j = 0; j < views::kMaintenanceLines; ++j) {
+        auto *entry = new QLabel(this);
+        entry->setObjectName(QStringLiteral("LblHist(%1)").arg(j));
+        entry->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        views::setLampColour(entry, 0xFFFFFF);
+        views::useSmallFont(entry);
+        LblHist[j] = entry;
+    }
+    for (int i = 0; i < 2; ++i) {
+        Label1[i] = new QLabel(this);
+        Label1[i]->setObjectName(QStringLiteral("Label1(%1)").arg(i));
+        Label2[i] = new QLabel(this);
+        Label2[i]->setObjectName(QStringLiteral("Label2(%1)").arg(i));
+        Label1[i]->setAlignment(Qt::AlignCenter);
+        Label2[i]->setAlignment(Qt::AlignCenter);
+        views::useSmallFont(Label1[i]);
+    }
+    CmdMHCL = new QPushButton(this);
+    CmdMHCL->setObjectName(QStringLiteral("CmdMHCL"));
+    connect(CmdMHCL, &QPushButton::clicked, this, [this] {
+        m_g.SendBuf = "MHCL";
+        FrameMk(m_g);
+    });
+    applyCaptions(false);
+
+    new views::FunctionKeys(this, {2}, [this](int) { CmdMHCL->click(); });
+    link.setHandler(QStringLiteral("MALARM"), [this] { OnMALARM(); });
+    link.setPollBuilder(QStringLiteral("5"), [this] { ReqMALARM(m_g); });
+    link.addFamilyStep([this](const QString &f) { adaptFamily(f); });
 }
 
 void MenteAlarm::setMaintenanceView(bool) {}
 
-void MenteAlarm::adaptFamily(const QString &) {}
+void MenteAlarm::adaptFamily(const QString &family)
+{
+    if (family == QLatin1String("DV410")) {
+        views::setWindowShown(this, false);
+    } else if (family == QLatin1String("DV730") && m_g.MaintenanceMode) {
+        if (m_g.english())
+            applyCaptions(true);
+        views::setWindowShown(this, true);
+    }
+}
 
 void MenteAlarm::applyCaptions(bool english)
 {
-    setWindowTitle(english ? QStringLiteral("") : QStringLiteral(""));
+    // Designed layout, widened for the longer English names.
+    const int leftWidth = english ? 3000 : 2055;
+    const int rightLeft = english ? 3700 : 2880;
+    const int oldLeft = english ? 6900 : 5040;
+    views::setWindowSize(this, english ? 7300 : 5415, kHeight);
+    for (int j = 0; j < views::kMaintenanceLines; ++j) {
+        const int top = 240 + 240 * (j % 16);
+        LblHist[j]->setGeometry(j < 16 ? twRect(600, top, leftWidth, kEntryHeight)
+                                       : twRect(rightLeft, top, leftWidth, kEntryHeight));
+        LblHist[j]->setToolTip(
+            english ? QStringLiteral("The history of the alarm generated in the past")
+                    : QStringLiteral("過去に発生したｱﾗｰﾑの履歴"));
+    }
+    Label1[0]->setGeometry(twRect(240, 240, kMarkWidth, kMarkHeight));
+    Label2[0]->setGeometry(twRect(240, 480, kMarkWidth, kMarkHeight));
+    Label2[1]->setGeometry(twRect(oldLeft, 3600, kMarkWidth, kMarkHeight));
+    Label1[1]->setGeometry(twRect(oldLeft, 3840, kMarkWidth, kMarkHeight));
+    CmdMHCL->setGeometry(twRect(2640, 4320, 1815, 450));
+
+    setWindowTitle(english ? QStringLiteral("Alarm History for a Maintenance")
+                           : QStringLiteral("メンテナンス用アラーム履歴"));
+    Label1[0]->setText(english ? QStringLiteral("new") : QStringLiteral("新"));
+    Label2[0]->setText(english ? QStringLiteral("v") : QStringLiteral("↓"));
+    Label1[1]->setText(english ? QStringLiteral("old") : QStringLiteral("旧"));
+    Label2[1]->setText(english ? QStringLiteral("^") : QStringLiteral("↑"));
+    CmdMHCL->setText(english ? QStringLiteral("History Clear[F2]")
+                             : QStringLiteral("履歴クリア[F2]"));
+    CmdMHCL->setToolTip(english ? QStringLiteral("Clear in an alarm history")
+                                : QStringLiteral("ｱﾗｰﾑ履歴をｸﾘｱ"));
+}
+
+void MenteAlarm::OnMALARM()
+{
+    // The names are those of the alarm display's lamps in the language in force.
+    const QStringList names = views::alarmNames(m_g.english());
+    for (int j = 0; j < views::kMaintenanceLines; ++j) {
+        if (auto text = views::maintenanceHistoryText(m_g.RecvDt[j + 1], names, m_g.english()))
+            LblHist[j]->setText(*text);
+    }
 }

@@ -1,12 +1,16 @@
 #pragma once
 
 #include <QWidget>
+#include <array>
 
 struct AppGlobals;
 class DriveLink;
 class Prompt;
+class QLabel;
+class QPushButton;
 
-// Work window (placeholder layout until its own work lands).
+// The maintenance alarm history: the drive's last 32 alarms and their clear command. Shown only
+// in maintenance mode for the second drive family.
 class MenteAlarm : public QWidget
 {
     Q_OBJECT
@@ -16,6 +20,14 @@ public:
     void setMaintenanceView(bool on);
     void adaptFamily(const QString &family);
     void applyCaptions(bool english);
+
+    // The "MALARM" answer handler: entries from RecvDt(1..32).
+    void OnMALARM();
+
+    std::array<QLabel *, 32> LblHist{};
+    std::array<QLabel *, 2> Label1{};  // "new", "old"
+    std::array<QLabel *, 2> Label2{};  // the arrows
+    QPushButton *CmdMHCL = nullptr;
 
 private:
     AppGlobals &m_g;

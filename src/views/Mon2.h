@@ -1,12 +1,18 @@
 #pragma once
 
 #include <QWidget>
+#include <array>
 
 struct AppGlobals;
 class DriveLink;
 class Prompt;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
 
-// Work window (placeholder layout until its own work lands).
+// The status display: status flags from every status answer, numeric values and (maintenance)
+// the memory viewer from the "VV" answer, and the peak-load reset.
 class Mon2 : public QWidget
 {
     Q_OBJECT
@@ -17,7 +23,28 @@ public:
     void adaptFamily(const QString &family);
     void applyCaptions(bool english);
 
+    // The status-flag rows from a status word; a row is written only when it changes.
+    void updateStatusFlags(quint32 word);
+    // The "VV" answer handler: memory cells and numeric values from RecvDt.
+    void OnVV();
+
+    QGroupBox *FrmDosaJ = nullptr;
+    QGroupBox *Frame1 = nullptr;
+    std::array<QLabel *, 16> LblDosa{};
+    std::array<QLabel *, 16> LblSS{};
+    std::array<QLabel *, 11> LblDt{};
+    // Caption labels beside LblDt(n): Label1..Label6, Label9..Label11, LblANG, LabelVM.
+    std::array<QLabel *, 11> DtCaption{};
+    QLabel *Label7 = nullptr;
+    QLabel *Label8 = nullptr;
+    std::array<QLineEdit *, 2> TxtAdr{};
+    std::array<QLabel *, 4> LblDmp1{};
+    std::array<QLabel *, 4> LblDmp2{};
+    QPushButton *CmdTRST = nullptr;
+
 private:
+    void sendTRST();
+
     AppGlobals &m_g;
     DriveLink &m_link;
     Prompt &m_prompt;

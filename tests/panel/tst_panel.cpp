@@ -1,0 +1,262 @@
+#include "AppGlobals.h"
+#include "CommComm.h"
+#include "DriveLink.h"
+#include "NullLine.h"
+#include "PanelLogic.h"
+#include "Requests.h"
+#include "ScriptedPrompt.h"
+#include "TestMain.h"
+#include "Twips.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <limits>
+
+namespace {
+
+QByteArray framed(const char *command)
+{
+    return QByteArray(1, STX) + "99;" + command + QByteArray(1, EOT);
+}
+
+// Lamps as bit masks: bit i for LblON(i) / LblOFF(i).
+int onMask(const panel::Lamps &l)
+{
+    int m = 0;
+    for (int i = 0; i < 8; ++i)
+        m |= l.on[i] ? 1 << i : 0;
+    return m;
+}
+int offMask(const panel::Lamps &l)
+{
+    int m = 0;
+    for (int i = 0; i < 7; ++i)
+        m |= l.off[i] ? 1 << i : 0;
+    return m;
+}
+
+}  // namespace
+
+class TestPanel : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void lamps_data();
+    void lamps();
+    void monitorTexts_data();
+    void monitorTexts();
+    void monitorListByFamily();
+
+    void twoClicksBeforeTheCycleQueueOneCommand();
+    void functionKeys_data();
+    void functionKeys();
+    void statusAnswerLightsLamps();
+    void answersShown();
+    void englishCaptionsAndWidth();
+
+private:
+    AppGlobals *g = nullptr;
+    NullLine *line = nullptr;
+    ScriptedPrompt *prompt = nullptr;
+    DriveLink *link = nullptr;
+};
+
+void TestPanel::init()
+{
+    g = new AppGlobals;
+    g->LanguageMode = QStringLiteral("English");
+    line = new NullLine;
+    prompt = new ScriptedPrompt;
+    link = new DriveLink(*g, *line, *prompt);
+}
+
+void TestPanel::cleanup()
+{
+    delete link;
+    delete prompt;
+    delete line;
+    delete g;
+}
+
+void TestPanel::lamps_data()
+{
+    QTest::addColumn<qint32>("f4");
+    QTest::addColumn<qint32>("f5");
+    QTest::addColumn<qint32>("f6");
+    QTest::addColumn<int>("on");
+    QTest::addColumn<int>("off");
+    QTest::newRow("all clear: OFF lamps and stop") << 0 << 0 << 0 << 0 << 0x7F;
+    QTest::newRow("F4 = 6: forward jog only") << 6 << 0 << 0 << 0x40 << 0x3F;
+    QTest::newRow("F4 = 4: reverse jog") << 4 << 0 << 0 << 0x80 << 0x3F;
+    QTest::newRow("servo on") << 1 << 0 << 0 << 0x01 << 0x7E;
+    QTest::newRow("EMC on from F5") << 0 << 1 << 0 << 0x02 << 0x7D;
+    QTest::newRow("STR ZSTR DEC from F4 bits 4..6") << 0x70 << 0 << 0 << 0x1C << 0x63;
+    QTest::newRow("HOLD from F6 bit 3") << 0 << 0 << 8 << 0x20 << 0x5F;
+    QTest::newRow("all ones") << -1 << -1 << -1 << 0x7F << 0;
+}
+
+void TestPanel::lamps()
+{
+    QFETCH(qint32, f4);
+    QFETCH(qint32, f5);
+    QFETCH(qint32, f6);
+    QFETCH(int, on);
+    QFETCH(int, off);
+    const panel::Lamps l = panel::panelLamps(f4, f5, f6);
+    QCOMPARE(onMask(l), on);
+    QCOMPARE(offMask(l), off);
+}
+
+void TestPanel::monitorTexts_data()
+{
+    QTest::addColumn<qint32>("item");
+    QTest::addColumn<qint32>("value");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("remainder");
+    const qint32 lowest = std::numeric_limits<qint32>::min();
+    QTest::newRow("-8001") << 0 << -8001 << "-8001"
+                           << "7999";
+    QTest::newRow("-1") << 4 << -1 << "-1"
+                        << "7999";
+    QTest::newRow("8000") << 4 << 8000 << "8000"
+                          << "0";
+    QTest::newRow("item 14 hex of -1") << 14 << -1 << "FFFFFFFF"
+                                       << "7999";
+    QTest::newRow("item 16 hex") << 16 << 255 << "FF"
+                                 << "255";
+    QTest::newRow("item 15 decimal") << 15 << 255 << "255"
+                                     << "255";
+    QTest::newRow("lowest value") << 0 << lowest << "-2147483648"
+                                  << "4352";
+    QTest::newRow("highest value") << 0 << std::numeric_limits<qint32>::max() << "2147483647"
+                                   << "3647";
+}
+
+void TestPanel::monitorTexts()
+{
+    QFETCH(qint32, item);
+    QFETCH(qint32, value);
+    QFETCH(QString, text);
+    QFETCH(QString, remainder);
+    const panel::MonTexts t = panel::monTexts(item, value);
+    QCOMPARE(t.value, text);
+    QCOMPARE(t.remainder, remainder);
+}
+
+void TestPanel::monitorListByFamily()
+{
+    for (bool english : {true, false}) {
+        const QStringList items = panel::monitorItems(english);
+        QCOMPARE(items.size(), panel::kMonitorItems);
+        // Each item starts with its list index in hex, which is what the request sends.
+        for (int i = 0; i < items.size(); ++i)
+            QVERIFY2(items[i].startsWith(
+                         QStringLiteral("%1:").arg(i, 2, 16, QLatin1Char('0')).toUpper()),
+                     qPrintable(items[i]));
+    }
+    QCOMPARE(panel::familyMonitorItem(3, QStringLiteral("DV410"), true),
+             QStringLiteral("03:Command Pulses Frequency"));
+    QCOMPARE(panel::familyMonitorItem(16, QStringLiteral("DV730"), false),
+             QStringLiteral("10:なし"));
+    QVERIFY(panel::familyMonitorItem(3, QStringLiteral("H----"), true).isNull());
+    QVERIFY(panel::familyMonitorItem(4, QStringLiteral("DV730"), true).isNull());
+}
+
+void TestPanel::twoClicksBeforeTheCycleQueueOneCommand()
+{
+    CommComm w(*g, *link, *prompt);
+    w.LblRecv->setText(QStringLiteral("old answer"));
+    w.CmdON[0]->click();
+    w.CmdON[0]->click();
+    QCOMPARE(g->SendBuf, framed("SVON"));
+    QCOMPARE(w.LblStr->text(), QStringLiteral("SVON"));
+    QCOMPARE(w.LblRecv->text(), QString());
+    // A later command replaces the queued one.
+    w.CmdOFF[1]->click();
+    QCOMPARE(g->SendBuf, framed("EMCOFF"));
+}
+
+void TestPanel::functionKeys_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<bool>("fromList");  // key pressed while the monitor list has the focus
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QByteArray>("queued");
+    QTest::newRow("F1 forward jog") << "DV410" << false << int(Qt::Key_F1) << framed("PJOG");
+    QTest::newRow("F2 reverse jog") << "DV410" << false << int(Qt::Key_F2) << framed("NJOG");
+    QTest::newRow("F3 jog stop") << "DV410" << false << int(Qt::Key_F3) << framed("JOGOFF");
+    QTest::newRow("F4 for DV410: nothing") << "DV410" << false << int(Qt::Key_F4) << QByteArray();
+    QTest::newRow("F5 before any family: nothing")
+        << "H----" << false << int(Qt::Key_F5) << QByteArray();
+    QTest::newRow("F4 for DV730") << "DV730" << false << int(Qt::Key_F4) << framed("PINT");
+    QTest::newRow("F5 for DV730") << "DV730" << false << int(Qt::Key_F5) << framed("NINT");
+    QTest::newRow("F4 in the list") << "DV730" << true << int(Qt::Key_F4) << framed("PINT");
+    QTest::newRow("F3 in the list") << "DV410" << true << int(Qt::Key_F3) << framed("JOGOFF");
+}
+
+void TestPanel::functionKeys()
+{
+    QFETCH(QString, family);
+    QFETCH(bool, fromList);
+    QFETCH(int, key);
+    QFETCH(QByteArray, queued);
+    CommComm w(*g, *link, *prompt);
+    w.adaptFamily(family);
+    QTest::keyClick(fromList ? static_cast<QWidget *>(w.CmbMON) : &w, Qt::Key(key));
+    QCOMPARE(g->SendBuf, queued);
+    QVERIFY(!w.CmbMON->view()->isVisible());
+}
+
+void TestPanel::statusAnswerLightsLamps()
+{
+    CommComm w(*g, *link, *prompt);
+    Q_EMIT link->panelLamps(1, 0, 0);
+    Q_EMIT link->panelLamps(6, 0, 0);
+    QVERIFY(w.LblON[6]->autoFillBackground());
+    QVERIFY(!w.LblON[7]->autoFillBackground());
+    QVERIFY(!w.LblOFF[6]->autoFillBackground());
+    QVERIFY(!w.LblON[0]->autoFillBackground());
+    QVERIFY(w.LblOFF[0]->autoFillBackground());
+    Q_EMIT link->pointValue(-12);
+    QCOMPARE(w.LblPnt->text(), QStringLiteral("-12"));
+}
+
+void TestPanel::answersShown()
+{
+    CommComm w(*g, *link, *prompt);
+    Q_EMIT link->monitorValue(0, -8001);
+    QCOMPARE(w.LblMON->text(), QStringLiteral("-8001"));
+    QCOMPARE(w.LblAmari->text(), QStringLiteral("7999"));
+    const QByteArray raw = QByteArray(1, STX) + "99;SVON" + QByteArray(1, ETX);
+    Q_EMIT link->rawAnswer(raw);
+    QCOMPARE(w.LblRecv->text(), QString::fromLatin1(raw));  // control characters included
+}
+
+void TestPanel::englishCaptionsAndWidth()
+{
+    CommComm w(*g, *link, *prompt);
+    QCOMPARE(w.width(), tw(6930));
+    w.applyCaptions(true);
+    QCOMPARE(w.width(), tw(7800));
+    QCOMPARE(w.Frame3->width(), tw(3700));
+    QCOMPARE(w.CmbMON->width(), tw(3400));
+    QCOMPARE(w.CmbMON->currentText(), QStringLiteral("00:Current Position"));
+    QCOMPARE(w.Label1->text(), QStringLiteral("SEND:"));
+    w.CmbMON->setCurrentIndex(16);
+    w.adaptFamily(QStringLiteral("DV730"));
+    QCOMPARE(w.CmbMON->itemText(3), QStringLiteral("03:Non"));
+    QCOMPARE(w.CmbMON->currentText(), QStringLiteral("10:Non"));
+    QCOMPARE(w.CmbMON->currentIndex(), 16);
+    w.applyCaptions(false);
+    QCOMPARE(w.width(), tw(6930));
+    QCOMPARE(w.Label2->text(), QStringLiteral("RECV ："));
+}
+
+KTV_TEST_MAIN(TestPanel)
+#include "tst_panel.moc"

@@ -1,0 +1,353 @@
+#include "Alarm.h"
+#include "AppGlobals.h"
+#include "DriveLink.h"
+#include "IOMon.h"
+#include "MenteAlarm.h"
+#include "Mon2.h"
+#include "NullLine.h"
+#include "Requests.h"
+#include "ScriptedPrompt.h"
+#include "TestMain.h"
+#include "Twips.h"
+#include "ViewsLogic.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+
+using views::kOff;
+using views::kOn;
+using views::kOpen;
+
+namespace {
+
+QByteArray framed(const char *command)
+{
+    return QByteArray(1, STX) + "99;" + command + QByteArray(1, EOT);
+}
+
+QColor lampColour(const QLabel *l)
+{
+    return l->palette().color(QPalette::Window);
+}
+
+}  // namespace
+
+class TestViewsWindows : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void mon2StatusRowsFromStatusAnswer();
+    void mon2SameWordTwiceLeavesRowsAlone();
+    void mon2NumericValuesAndMemoryCells();
+    void mon2RowsByModeAndFamily_data();
+    void mon2RowsByModeAndFamily();
+    void mon2AddressBoxTakesHexOnly();
+    void mon2F1QueuesPeakReset();
+
+    void ioMonRows_data();
+    void ioMonRows();
+    void ioMonSecondFamilyNames();
+
+    void alarmLampsAndHistory();
+    void alarmKeysQueueCommands_data();
+    void alarmKeysQueueCommands();
+    void alarmEnglishLayout();
+
+    void menteAlarmShownByFamily();
+    void menteAlarmHistory();
+
+private:
+    AppGlobals *g = nullptr;
+    NullLine *line = nullptr;
+    ScriptedPrompt *prompt = nullptr;
+    DriveLink *link = nullptr;
+};
+
+void TestViewsWindows::init()
+{
+    g = new AppGlobals;
+    g->LanguageMode = QStringLiteral("English");
+    line = new NullLine;
+    prompt = new ScriptedPrompt;
+    link = new DriveLink(*g, *line, *prompt);
+}
+
+void TestViewsWindows::cleanup()
+{
+    delete link;
+    delete prompt;
+    delete line;
+    delete g;
+}
+
+void TestViewsWindows::mon2StatusRowsFromStatusAnswer()
+{
+    Mon2 w(*g, *link, *prompt);
+    Q_EMIT link->statusFlags(0xFFFFFFFFu);
+    Q_EMIT link->statusFlags(0x80000000u);
+    for (int k = 0; k < views::kStatusLabels; ++k)
+        QCOMPARE(w.LblSS[k]->text(), k == 6 ? kOn : kOff);
+    QCOMPARE(w.LblDosa[6]->text(), QStringLiteral("S-ON"));
+}
+
+void TestViewsWindows::mon2SameWordTwiceLeavesRowsAlone()
+{
+    Mon2 w(*g, *link, *prompt);
+    Q_EMIT link->statusFlags(0x80000000u);
+    // A caption the rule leaves alone while the bit stays set: a rewrite would replace it.
+    w.LblSS[6]->setText(QStringLiteral(": ON "));
+    Q_EMIT link->statusFlags(0x80000000u);
+    QCOMPARE(w.LblSS[6]->text(), QStringLiteral(": ON "));
+    Q_EMIT link->statusFlags(0u);
+    QCOMPARE(w.LblSS[6]->text(), kOff);
+}
+
+void TestViewsWindows::mon2NumericValuesAndMemoryCells()
+{
+    Mon2 w(*g, *link, *prompt);
+    for (int i = 0; i < 8; ++i)
+        g->RecvDt[i] = 0xA0 + i;
+    g->RecvDt[8] = -1;
+    g->RecvDt[14] = 0x1F;
+    g->RecvDt[15] = 321;
+    g->RecvDt[16] = -1;
+    w.OnVV();
+    QCOMPARE(w.LblDmp1[0]->text(), QStringLiteral("A0"));
+    QCOMPARE(w.LblDmp2[3]->text(), QStringLiteral("A7"));
+    QCOMPARE(w.LblDt[0]->text(), QStringLiteral("-1"));
+    QCOMPARE(w.LblDt[6]->text(), QStringLiteral("FFFFFFFF"));  // hidden rows are written too
+    QCOMPARE(w.LblDt[9]->text(), QStringLiteral("321"));
+    QCOMPARE(w.LblDt[10]->text(), QStringLiteral("1F"));
+}
+
+void TestViewsWindows::mon2RowsByModeAndFamily_data()
+{
+    QTest::addColumn<bool>("maintenance");
+    QTest::addColumn<QStringList>("families");  // adaptations in order
+    QTest::addColumn<QList<int>>("shown");      // LblDt rows 6..10 shown
+    QTest::newRow("normal, none") << false << QStringList{} << QList<int>{};
+    QTest::newRow("normal, DV730") << false << QStringList{"DV730"} << QList<int>{9};
+    QTest::newRow("maintenance, DV410") << true << QStringList{"DV410"} << QList<int>{6, 7, 8};
+    QTest::newRow("maintenance, DV730")
+        << true << QStringList{"DV730"} << QList<int>{6, 7, 8, 9, 10};
+    QTest::newRow("maintenance, DV730 then DV410")
+        << true << QStringList{"DV730", "DV410"} << QList<int>{6, 7, 8};
+    QTest::newRow("maintenance, unknown family")
+        << true << QStringList{"XX999"} << QList<int>{6, 7, 8};
+}
+
+void TestViewsWindows::mon2RowsByModeAndFamily()
+{
+    QFETCH(bool, maintenance);
+    QFETCH(QStringList, families);
+    QFETCH(QList<int>, shown);
+    Mon2 w(*g, *link, *prompt);
+    g->MaintenanceMode = maintenance;
+    if (maintenance)
+        w.setMaintenanceView(true);
+    for (const QString &f : families)
+        w.adaptFamily(f);
+    for (int n = 6; n <= 10; ++n) {
+        QCOMPARE(!w.LblDt[n]->isHidden(), shown.contains(n));
+        QCOMPARE(!w.DtCaption[n]->isHidden(), shown.contains(n));
+    }
+    QCOMPARE(!w.TxtAdr[1]->isHidden(), maintenance);
+    QCOMPARE(!w.LblDmp2[3]->isHidden(), maintenance);
+}
+
+void TestViewsWindows::mon2AddressBoxTakesHexOnly()
+{
+    Mon2 w(*g, *link, *prompt);
+    w.TxtAdr[0]->clear();
+    QTest::keyClicks(w.TxtAdr[0], QStringLiteral("1g2z8a9"));
+    QCOMPARE(w.TxtAdr[0]->text(), QStringLiteral("128A"));
+}
+
+void TestViewsWindows::mon2F1QueuesPeakReset()
+{
+    Mon2 w(*g, *link, *prompt);
+    w.setMaintenanceView(true);
+    QTest::keyClick(w.TxtAdr[0], Qt::Key_F1);  // from a text box as well
+    QCOMPARE(g->SendBuf, framed("TRST"));
+    g->SendBuf.clear();
+    QTest::keyClick(&w, Qt::Key_F1, Qt::NoModifier);
+    QCOMPARE(g->SendBuf, framed("TRST"));
+    g->SendBuf.clear();
+    QTest::keyClick(&w, Qt::Key_F2);
+    QVERIFY(g->SendBuf.isEmpty());
+}
+
+void TestViewsWindows::ioMonRows_data()
+{
+    QTest::addColumn<quint32>("word");
+    QTest::addColumn<QStringList>("inputs");
+    QTest::addColumn<QStringList>("outputs");
+    QStringList zeroIn(views::kInputRows, kOn);
+    zeroIn[11] = zeroIn[12] = kOpen;
+    QStringList zeroOut(views::kOutputRows, kOn);
+    for (int r = 6; r < views::kOutputRows; ++r)
+        zeroOut[r] = kOff;
+    QStringList sOn(views::kInputRows, kOff);
+    sOn[0] = kOn;
+    QTest::newRow("all ones") << 0xFFFFFFFFu << QStringList(views::kInputRows, kOff)
+                              << QStringList(views::kOutputRows, kOff);
+    QTest::newRow("zero") << 0u << zeroIn << zeroOut;
+    QTest::newRow("only bit 16 clear")
+        << 0xFFFEFFFFu << sOn << QStringList(views::kOutputRows, kOff);
+}
+
+void TestViewsWindows::ioMonRows()
+{
+    QFETCH(quint32, word);
+    QFETCH(QStringList, inputs);
+    QFETCH(QStringList, outputs);
+    IOMon w(*g, *link, *prompt);
+    g->RecvDt[0] = static_cast<qint32>(word);
+    w.OnIO();
+    QStringList in, out;
+    for (QLabel *l : w.LblIN)
+        in << l->text();
+    for (QLabel *l : w.LblOUT)
+        out << l->text();
+    QCOMPARE(in, inputs);
+    QCOMPARE(out, outputs);
+}
+
+void TestViewsWindows::ioMonSecondFamilyNames()
+{
+    IOMon w(*g, *link, *prompt);
+    QVERIFY(w.LblOUT[3]->isHidden());
+    w.adaptFamily(QStringLiteral("DV730"));
+    w.adaptFamily(QStringLiteral("DV410"));  // does not turn the names back
+    QCOMPARE(w.LblIO[0]->text(), QStringLiteral("IN1"));
+    QCOMPARE(w.LblIO[4]->text(), QStringLiteral("IN5"));
+    QCOMPARE(w.LblIO[5]->text(), QStringLiteral("+JOG"));
+    QCOMPARE(w.LblIO[13]->text(), QStringLiteral("OUT4"));
+    QVERIFY(!w.LblIO[13]->isHidden());
+    QVERIFY(!w.LblOUT[3]->isHidden());
+    QVERIFY(w.LblOUT[4]->isHidden());
+}
+
+void TestViewsWindows::alarmLampsAndHistory()
+{
+    Alarm w(*g, *link, *prompt);
+    w.applyCaptions(true);
+    const QColor red = QColor::fromRgb(Alarm::kLit), grey = QColor::fromRgb(Alarm::kUnlit);
+    QCOMPARE(w.LblAlarm[5]->text(), QStringLiteral("System Abnormal"));
+
+    g->RecvDt[0] = 0x1001;
+    g->RecvDt[1] = 0x0C;
+    g->RecvDt[2] = 0x2000;
+    g->RecvDt[3] = 0x4000;  // no lamp for bit 14: first time, stays empty
+    for (int j = 4; j <= 8; ++j)
+        g->RecvDt[j] = 0;
+    w.OnALM();
+    for (int b = 0; b < views::kAlarmLamps; ++b)
+        QCOMPARE(lampColour(w.LblAlarm[b]), b == 0 || b == 12 ? red : grey);
+    QCOMPARE(w.LblHist[0]->text(), QStringLiteral("Encoder Disconnection Abnormal"));
+    QCOMPARE(w.LblHist[1]->text(), QStringLiteral("Motor Code Difference"));
+    QCOMPARE(w.LblHist[2]->text(), QString());
+
+    // An entry with no alarm bit in range leaves its line as it was; 0 empties it.
+    g->RecvDt[0] = 0;
+    g->RecvDt[1] = static_cast<qint32>(0x80000000u);
+    g->RecvDt[2] = 0;
+    w.OnALM();
+    QCOMPARE(w.LblHist[0]->text(), QStringLiteral("Encoder Disconnection Abnormal"));
+    QCOMPARE(w.LblHist[1]->text(), QString());
+    for (QLabel *lamp : w.LblAlarm)
+        QCOMPARE(lampColour(lamp), grey);
+}
+
+void TestViewsWindows::alarmKeysQueueCommands_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QByteArray>("queued");
+    QTest::newRow("F1 reset") << "DV410" << int(Qt::Key_F1) << framed("ARST");
+    QTest::newRow("F2 history clear") << "DV410" << int(Qt::Key_F2) << framed("HCL");
+    QTest::newRow("F3 while hidden") << "DV410" << int(Qt::Key_F3) << framed("PCLR");
+    QTest::newRow("F3 while shown") << "DV730" << int(Qt::Key_F3) << framed("PCLR");
+    QTest::newRow("F4 is not ours") << "DV730" << int(Qt::Key_F4) << QByteArray();
+}
+
+void TestViewsWindows::alarmKeysQueueCommands()
+{
+    QFETCH(QString, family);
+    QFETCH(int, key);
+    QFETCH(QByteArray, queued);
+    Alarm w(*g, *link, *prompt);
+    w.adaptFamily(family);
+    QCOMPARE(w.CmdPCL->isHidden(), family == QLatin1String("DV410"));
+    QTest::keyClick(w.CmdARST, Qt::Key(key));
+    QCOMPARE(g->SendBuf, queued);
+}
+
+void TestViewsWindows::alarmEnglishLayout()
+{
+    QMdiArea area;
+    auto *w = new Alarm(*g, *link, *prompt);
+    QMdiSubWindow *sub = area.addSubWindow(w);
+    area.resize(800, 600);
+    area.show();
+    QCOMPARE(w->width(), tw(5175));
+    w->applyCaptions(true);
+    QCOMPARE(w->width(), tw(7000));
+    QVERIFY(sub->width() >= tw(7000));
+    sub->showMinimized();
+    sub->showNormal();
+    QCOMPARE(w->width(), tw(7000));
+    QCOMPARE(w->LblAlarm[2]->width(), tw(3000));
+    QCOMPARE(w->CmdPCL->geometry(), twRect(3800, 4560, 2000, 450));
+    w->applyCaptions(false);
+    QCOMPARE(w->width(), tw(5175));
+    QCOMPARE(w->LblAlarm[0]->text(), QStringLiteral("メモリ異常"));
+}
+
+void TestViewsWindows::menteAlarmShownByFamily()
+{
+    QMdiArea area;
+    auto *w = new MenteAlarm(*g, *link, *prompt);
+    QMdiSubWindow *sub = area.addSubWindow(w);
+    area.show();
+    sub->hide();
+
+    w->adaptFamily(QStringLiteral("DV730"));  // not in maintenance mode: stays hidden
+    QVERIFY(sub->isHidden());
+    g->MaintenanceMode = true;
+    w->adaptFamily(QStringLiteral("DV730"));
+    QVERIFY(!sub->isHidden());
+    QCOMPARE(w->windowTitle(), QStringLiteral("Alarm History for a Maintenance"));
+    QCOMPARE(w->width(), tw(7300));
+    w->adaptFamily(QStringLiteral("DV410"));
+    QVERIFY(sub->isHidden());
+}
+
+void TestViewsWindows::menteAlarmHistory()
+{
+    MenteAlarm w(*g, *link, *prompt);
+    for (int j = 1; j <= 32; ++j)
+        g->RecvDt[j] = 0;
+    g->RecvDt[1] = 0x0C;
+    g->RecvDt[2] = 0x8000;
+    g->RecvDt[32] = 0x20;
+    w.OnMALARM();
+    QCOMPARE(w.LblHist[0]->text(), QStringLiteral("Encoder Disconnection Abnormal"));
+    QCOMPARE(w.LblHist[1]->text(), QStringLiteral("Alarm 15"));
+    QCOMPARE(w.LblHist[31]->text(), QStringLiteral("System Abnormal"));
+    g->RecvDt[1] = 0x10000;  // nothing in range: kept
+    w.OnMALARM();
+    QCOMPARE(w.LblHist[0]->text(), QStringLiteral("Encoder Disconnection Abnormal"));
+
+    QTest::keyClick(&w, Qt::Key_F2);
+    QCOMPARE(g->SendBuf, framed("MHCL"));
+}
+
+KTV_TEST_MAIN(TestViewsWindows)
+#include "tst_views_windows.moc"
