@@ -93,31 +93,31 @@ TitleBar::TitleBar(AppGlobals &g, DriveLink &link, Prompt &prompt, QWidget *pare
     const int top = 90;
     const int h = 330;
     Label1 = makeLabel(this, QStringLiteral("Label1"), QStringLiteral("ソフト"),
-                       twRect(60, top, 600, h));
+                       twRect(60, top, 540, h));
     Lblsoft2 = makeLabel(this, QStringLiteral("Lblsoft2"), QStringLiteral("H----"),
-                         twRect(660, top, 900, h), true);
+                         twRect(600, top, 840, h), true);
     Lblsoft1 = makeLabel(this, QStringLiteral("Lblsoft1"), QStringLiteral("-．--"),
-                         twRect(1590, top, 630, h), true);
+                         twRect(1470, top, 600, h), true);
     Label6 = makeLabel(this, QStringLiteral("Label6"), QStringLiteral("ハード"),
-                       twRect(2280, top, 600, h));
+                       twRect(2100, top, 540, h));
     LblMSEL = makeLabel(this, QStringLiteral("LblMSEL"), QStringLiteral("MQM ------"),
-                        twRect(2880, top, 1560, h), true);
+                        twRect(2640, top, 1380, h), true);
     LblROMV = makeLabel(this, QStringLiteral("LblROMV"), QStringLiteral("-.--"),
-                        twRect(4470, top, 630, h), true);
+                        twRect(4050, top, 540, h), true);
     Label2 = makeLabel(this, QStringLiteral("Label2"), QStringLiteral("運転"),
-                       twRect(5160, top, 540, h));
+                       twRect(4620, top, 480, h));
     LblSVON = makeLabel(this, QStringLiteral("LblSVON"), QStringLiteral("SVON"),
-                        twRect(5700, top, 660, h), true);
+                        twRect(5100, top, 600, h), true);
     Label3 = makeLabel(this, QStringLiteral("Label3"), QStringLiteral("異常"),
-                       twRect(6420, top, 540, h));
+                       twRect(5730, top, 480, h));
     ShpRed = new Shape(this);
     ShpRed->setObjectName(QStringLiteral("ShpRed"));
-    ShpRed->setGeometry(twRect(6960, top, 330, h));
+    ShpRed->setGeometry(twRect(6210, top, 330, h));
     ShpGreen = new Shape(this);
     ShpGreen->setObjectName(QStringLiteral("ShpGreen"));
-    ShpGreen->setGeometry(twRect(7320, top, 330, h));
+    ShpGreen->setGeometry(twRect(6570, top, 330, h));
     LblDateTime =
-        makeLabel(this, QStringLiteral("LblDateTime"), QString(), twRect(7680, top, 1560, h), true);
+        makeLabel(this, QStringLiteral("LblDateTime"), QString(), twRect(6960, top, 2265, h), true);
     for (int i = 0; i < 3; ++i) {
         LblMon[i] = makeLabel(this, QStringLiteral("LblMon(%1)").arg(i), QString(),
                               twRect(60, kTraceTop + i * 300, 9165, kTraceHeight), true);
