@@ -1,16 +1,23 @@
+#include "Alarm.h"
 #include "AppGlobals.h"
+#include "CommComm.h"
 #include "DriveLink.h"
 #include "EEPROMWriteForm.h"
 #include "FakeSerialLine.h"
+#include "IOMon.h"
 #include "MDItbl.h"
+#include "MenteAlarm.h"
+#include "Mon2.h"
 #include "Prm_Writ.h"
 #include "ScriptedPrompt.h"
 #include "TestMain.h"
 #include "TitleBar.h"
 #include "tst_transfer_frames.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPushButton>
 
 using frames::command;
@@ -26,6 +33,8 @@ private Q_SLOTS:
     void readEditWriteAndEepromNotice_data();
     void readEditWriteAndEepromNotice();
     void lostWriteHidesNoticeAndDisablesButtons();
+    void familyAdaptationAcrossWindows_data();
+    void familyAdaptationAcrossWindows();
 
 private:
     void start(bool maintenance);
@@ -150,6 +159,68 @@ void TestTransferWindow::lostWriteHidesNoticeAndDisablesButtons()
     // The next status answer re-adapts and reading is possible again.
     feed(frames::status("DV410", 0, 7));
     readAll();
+}
+
+void TestTransferWindow::familyAdaptationAcrossWindows_data()
+{
+    // Family texts of successive status answers; what the windows show after the last.
+    QTest::addColumn<bool>("maintenance");
+    QTest::addColumn<QStringList>("families");
+    QTest::addColumn<bool>("dv730Rows");   // analogue command row, PINT/NINT, deviation clear
+    QTest::addColumn<bool>("vmRow");       // VM row of the status display
+    QTest::addColumn<bool>("history");     // maintenance alarm history
+    QTest::addColumn<QString>("monitor3");  // command panel's monitor item 3
+    QTest::addColumn<QString>("input0");    // first input name of the I/O monitor
+    QTest::addColumn<QString>("tag15");     // editor tag of parameter 15
+    QTest::newRow("first DV410") << false << QStringList{"DV410"} << false << false << false
+                                 << "03:Command Pulses Frequency" << "" << "T";
+    QTest::newRow("DV730 normal") << false << QStringList{"DV730"} << true << false << false
+                                  << "03:Non" << "IN1" << "";
+    QTest::newRow("DV730 maintenance") << true << QStringList{"DV730"} << true << true << true
+                                       << "03:Non" << "IN1" << "";
+    QTest::newRow("DV730 then DV410 keeps names and tags")
+        << true << QStringList{"DV730", "DV410"} << false << false << false
+        << "03:Command Pulses Frequency" << "IN1" << "";
+    QTest::newRow("unknown family changes no window")
+        << true << QStringList{"DV730", "XYZ"} << true << true << true << "03:Non" << "IN1"
+        << "";
+}
+
+void TestTransferWindow::familyAdaptationAcrossWindows()
+{
+    QFETCH(bool, maintenance);
+    QFETCH(QStringList, families);
+    QFETCH(bool, dv730Rows);
+    QFETCH(bool, vmRow);
+    QFETCH(bool, history);
+    QFETCH(QString, monitor3);
+    QFETCH(QString, input0);
+    QFETCH(QString, tag15);
+    StartupSettings settings;
+    settings.language = QStringLiteral("English");
+    window->startUp(settings);
+    if (maintenance)
+        window->SetMaintenanceView(true);
+    const QString designedInput0 = window->ioMon()->LblIO[0]->text();
+    for (const QString &family : families)
+        feed(frames::status(family, 0, 7));
+
+    QCOMPARE(g->FamilyKnown, 1);
+    QCOMPARE(g->DriveFamily, families.last());
+    QVERIFY(editor()->CmdRW[0]->isEnabled());
+    QVERIFY(!editor()->CmdRW[1]->isEnabled());
+    Mon2 *mon2 = window->mon2();
+    QCOMPARE(!mon2->LblDt[9]->isHidden(), dv730Rows);
+    QCOMPARE(!mon2->DtCaption[9]->isHidden(), dv730Rows);
+    QCOMPARE(!mon2->LblDt[10]->isHidden(), vmRow);
+    QCOMPARE(!mon2->DtCaption[10]->isHidden(), vmRow);
+    QCOMPARE(!window->alarm()->CmdPCL->isHidden(), dv730Rows);
+    QCOMPARE(!window->commComm()->CmdJOG[3]->isHidden(), dv730Rows);
+    QCOMPARE(!window->commComm()->CmdJOG[4]->isHidden(), dv730Rows);
+    QCOMPARE(window->commComm()->CmbMON->itemText(3), monitor3);
+    QCOMPARE(!window->subWindowOf(window->menteAlarm())->isHidden(), history);
+    QCOMPARE(window->ioMon()->LblIO[0]->text(), input0.isEmpty() ? designedInput0 : input0);
+    QCOMPARE(editor()->boxTag(15), tag15);
 }
 
 KTV_TEST_MAIN(TestTransferWindow)
