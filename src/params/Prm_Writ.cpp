@@ -14,7 +14,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProxyStyle>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 
 namespace {
@@ -22,7 +24,7 @@ namespace {
 // Designed layout, in twips. The English captions need a wider tab and move the boxes right.
 constexpr int kTabLeft = 120;
 constexpr int kTabTop = 60;
-constexpr int kTabHeight = 4440;
+constexpr int kTabHeight = 4050;
 constexpr int kTabWidthJa = 7500;
 constexpr int kTabWidthEn = 7500;
 constexpr int kBoxLeftJa = 4900;
@@ -31,13 +33,25 @@ constexpr int kMarkLeftJa = 4790;
 constexpr int kMarkLeftEn = 5390;
 constexpr int kBoxWidth = 1300;
 constexpr int kRowTop = 105;
-constexpr int kRowPitch = 375;
+constexpr int kRowPitch = 345;
 constexpr int kRowHeight = 300;
 constexpr int kLabelLeft = 120;
 constexpr int kButtonLeft = 5760;
 constexpr int kButtonWidth = 2400;
 constexpr int kButtonHeight = 300;
 constexpr std::array<int, 4> kButtonTops = {4600, 4950, 5300, 5650};  // File0, File1, RW0, RW1
+
+// Narrower tab padding, so the nine page tabs fit the designed width.
+class CompactTabStyle : public QProxyStyle
+{
+public:
+    int pixelMetric(PixelMetric metric, const QStyleOption *option,
+                    const QWidget *widget) const override
+    {
+        const int v = QProxyStyle::pixelMetric(metric, option, widget);
+        return metric == PM_TabBarTabHSpace ? v / 2 : v;
+    }
+};
 
 const QString kFilterDV410Ja = QStringLiteral("DV410ﾊﾟﾗﾒｰﾀ(*.pqk)|*.pqk");
 const QString kFilterDV410En = QStringLiteral("DV410 parameter(*.pqk)|*.pqk");
@@ -79,6 +93,11 @@ void Prm_Writ::buildControls()
     SSTabPrm = new QTabWidget(this);
     SSTabPrm->setObjectName(QStringLiteral("SSTabPrm"));
     SSTabPrm->setFocusPolicy(Qt::NoFocus);
+    // All nine pages stay in view, as on the designed tab strip.
+    auto *tabStyle = new CompactTabStyle;
+    tabStyle->setParent(this);
+    SSTabPrm->tabBar()->setStyle(tabStyle);
+    SSTabPrm->setUsesScrollButtons(false);
     std::array<QWidget *, 9> pages{};
     for (int k = 0; k < 9; ++k) {
         pages[k] = new QWidget;
@@ -112,7 +131,9 @@ void Prm_Writ::buildControls()
     Label_setumei->setWordWrap(true);
     Label_setumei->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Label_setumei->setFrameShape(QFrame::StyledPanel);
-    Label_setumei->setGeometry(twRect(kLabelLeft, 4560, kButtonLeft - kLabelLeft - 120, 1380));
+    Label_setumei->setGeometry(twRect(kLabelLeft, kTabTop + kTabHeight + 60,
+                                      kButtonLeft - kLabelLeft - 120,
+                                      6000 - kTabTop - kTabHeight - 120));
 
     for (int i = 0; i < 2; ++i) {
         CmdFile[i] = new QPushButton(this);
