@@ -59,6 +59,7 @@ private Q_SLOTS:
     void statusAnswerLightsLamps();
     void answersShown();
     void englishCaptionsAndWidth();
+    void throughTheLink();
 
 private:
     AppGlobals *g = nullptr;
@@ -256,6 +257,31 @@ void TestPanel::englishCaptionsAndWidth()
     w.applyCaptions(false);
     QCOMPARE(w.width(), tw(6930));
     QCOMPARE(w.Label2->text(), QStringLiteral("RECV ："));
+}
+
+void TestPanel::throughTheLink()
+{
+    CommComm w(*g, *link, *prompt);
+    link->setActiveTagSource([] { return QStringLiteral("4"); });
+    line->open(QStringLiteral("/dev/null"));
+
+    // Two clicks before the cycle's next turn: one command on the wire, then the cycle goes on.
+    w.CmdON[0]->click();
+    w.CmdON[0]->click();
+    link->PollNext();
+    QCOMPARE(line->written, framed("SVON"));
+    line->written.clear();
+    g->PollAlt = 1;
+    w.CmbMON->setCurrentIndex(16);
+    link->PollNext();
+    QCOMPARE(line->written, framed("MON;10"));
+
+    link->receiveBytes(QByteArray(1, STX) + "99;MON;10;FFFFE0BF" + QByteArray(1, ETX));
+    QCOMPARE(w.LblMON->text(), QStringLiteral("FFFFE0BF"));
+    QCOMPARE(w.LblAmari->text(), QStringLiteral("7999"));
+    const QByteArray answer = QByteArray(1, STX) + "99;SVON" + QByteArray(1, ETX);
+    link->receiveBytes(answer);
+    QCOMPARE(w.LblRecv->text(), QString::fromLatin1(answer));
 }
 
 KTV_TEST_MAIN(TestPanel)

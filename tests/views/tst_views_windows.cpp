@@ -16,6 +16,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <functional>
 
 using views::kOff;
 using views::kOn;
@@ -61,6 +62,8 @@ private Q_SLOTS:
 
     void menteAlarmShownByFamily();
     void menteAlarmHistory();
+
+    void answersAndPollsThroughTheLink();
 
 private:
     AppGlobals *g = nullptr;
@@ -347,6 +350,45 @@ void TestViewsWindows::menteAlarmHistory()
 
     QTest::keyClick(&w, Qt::Key_F2);
     QCOMPARE(g->SendBuf, framed("MHCL"));
+}
+
+void TestViewsWindows::answersAndPollsThroughTheLink()
+{
+    Mon2 mon2(*g, *link, *prompt);
+    IOMon io(*g, *link, *prompt);
+    Alarm alarm(*g, *link, *prompt);
+    MenteAlarm mente(*g, *link, *prompt);
+    alarm.applyCaptions(true);
+    QString active;
+    link->setActiveTagSource([&active] { return active; });
+    line->open(QStringLiteral("/dev/null"));
+
+    struct Case
+    {
+        QWidget *window;
+        const char *answer;
+        const char *poll;
+        std::function<bool()> shown;
+    };
+    const QList<Case> cases{
+        {&alarm, "ALM;1001;C;0;0;0;0;0;0;0", "ALM",
+         [&] {
+             return lampColour(alarm.LblAlarm[12]) == QColor::fromRgb(Alarm::kLit) &&
+                    alarm.LblHist[0]->text() == QLatin1String("Encoder Disconnection Abnormal");
+         }},
+        {&io, "IO;FFFEFFFF", "IO", [&] { return io.LblIN[0]->text() == kOn; }},
+        {&mon2, "VV;0;0;0;0;0;0;0;0;FFFF;0;0;0;0;0;1F;0;FFFFFFFF;0;0", "VV;FFFF0000;FFFF0000;",
+         [&] { return mon2.LblDt[0]->text() == "-1" && mon2.LblDt[6]->text() == "FFFFFFFF"; }},
+        {&mente, "MALARM;0;4000", "MALARM", [&] { return mente.LblHist[0]->text() == "Alarm 14"; }},
+    };
+    for (const Case &c : cases) {
+        active = c.window->property("tag").toString();
+        g->PollAlt = 1;  // the answer is followed by the active window's own request
+        line->written.clear();
+        link->receiveBytes(QByteArray(1, STX) + "99;" + c.answer + QByteArray(1, ETX));
+        QVERIFY2(c.shown(), c.answer);
+        QCOMPARE(line->written, framed(c.poll));
+    }
 }
 
 KTV_TEST_MAIN(TestViewsWindows)
