@@ -2,7 +2,7 @@
 
 #include "AppGlobals.h"
 #include "DriveLink.h"
-#include "Numbers.h"
+#include "EditorAccess.h"
 #include "Prompt.h"
 #include "Requests.h"
 
@@ -124,10 +124,9 @@ void ParamTransfer::OnReadData()
     }
     const auto &dt = m_g.RecvDt;
     if (m_g.PrmBlock == 0) {
-        const bool dv410 = m_g.isDV410();
         for (int n = 0; n <= 49; ++n) {
-            const bool hex = dv410 && m_editor.boxTag(n) == QLatin1String("H");
-            const QString text = hex ? num::hex32(dt[n + 1]) : QString::number(dt[n + 1]);
+            // The same rule as the checks and files: DV410 "H" boxes hold hexadecimal text.
+            const QString text = params::valueText(m_g, dt[n + 1], m_editor.boxTag(n));
             m_editor.setBoxText(n, text);
             // Hexadecimal parameters keep their hex text as the last accepted value.
             m_g.PrmValueTable[n] = text;
