@@ -188,12 +188,10 @@ void PtyHost::pump()
         }
         if (p.sent < p.bytes.size())
             break;
-        const qint64 endNs =
-            m_baud > 0 ? p.dueNs + qint64(p.bytes.size()) * 10 * 1000000000 / m_baud : nowNs;
-        m_answerEndNs = qMax(nowNs, endNs);
+        m_answerEndNs = nowNs;  // the moment the last byte went out
         m_out.removeFirst();
         if (!m_out.isEmpty())
-            m_out.first().dueNs = qMax(m_out.first().dueNs, endNs);
+            m_out.first().dueNs = qMax(m_out.first().dueNs, nowNs);
     }
     if (m_out.isEmpty())
         m_pumpTimer.stop();

@@ -249,6 +249,8 @@ void SimDrive::step()
             m_speed = before + (t - friction) / kTorquePerAccel;
         }
         m_torque = t;
+        if (m_cmdSpeed == 0 && std::abs(m_speed) < 0.01 && std::abs(m_cmdPos - m_fbPos) < 0.5)
+            m_speed = 0;  // settled
     } else {
         // Coasting, or braked by the dynamic brake.
         m_cmdSpeed = 0;
@@ -711,7 +713,7 @@ QByteArray SimDrive::answerMon(const QList<QByteArray> &args) const
     qint32 item = 0;
     if (args.size() != 1 || !arg16(args[0], &item))
         return {};
-    const bool wide = item <= 2 || item == 0x10;
+    const bool wide = (item >= 0 && item <= 2) || item == 0x10;
     const qint32 v = monitorItem(item);
     return frame("MON;" + num4(item) + ';' + (wide ? word8(quint32(v)) : num4(v)));
 }
@@ -876,8 +878,10 @@ void SimDrive::loadState()
     if (!f.exists())
         return;
     const auto reject = [&](const QString &why) {
-        const QString aside = m_statePath + QStringLiteral(".bad");
-        QFile::remove(aside);
+        // A free name beside it, so an earlier damaged file is not lost either.
+        QString aside = m_statePath + QStringLiteral(".bad");
+        for (int n = 1; QFileInfo::exists(aside) || QFileInfo(aside).isSymLink(); ++n)
+            aside = m_statePath + QStringLiteral(".bad.%1").arg(n);
         if (QFile::rename(m_statePath, aside)) {
             m_stateError = QStringLiteral("State file %1 %2; moved to %3, starting from the "
                                           "factory settings.")

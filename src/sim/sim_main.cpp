@@ -88,7 +88,11 @@ int main(int argc, char *argv[])
         QStringLiteral("n"), QStringLiteral("9600"));
     const QCommandLineOption stats(QStringLiteral("stats"),
                                    QStringLiteral("Print turnaround statistics at the end."));
-    parser.addOptions({family, link, state, seed, drop, corrupt, garbage, delay, baud, stats});
+    const QCommandLineOption log(
+        QStringLiteral("log"),
+        QStringLiteral("Print every request (\"> \") and its answer (\"< \", before faults)."));
+    parser.addOptions(
+        {family, link, state, seed, drop, corrupt, garbage, delay, baud, stats, log});
     parser.process(app);
 
     const auto fail = [](const QString &text) {
@@ -128,6 +132,18 @@ int main(int argc, char *argv[])
         const QString note = drive.setStateFile(parser.value(state));
         if (!note.isEmpty())
             std::fputs(qPrintable(note + u'\n'), stderr);
+    }
+    if (parser.isSet(log)) {
+        QObject::connect(&drive, &SimDrive::exchanged, &app,
+                         [](const QByteArray &command, const QByteArray &answer) {
+                             const auto printable = [](QByteArray b) {
+                                 return QString::fromLatin1(
+                                     b.replace('\x02', "<STX>").replace('\x03', "<ETX>"));
+                             };
+                             say(QStringLiteral("> ") + printable(command));
+                             say(answer.isEmpty() ? QStringLiteral("< (silent)")
+                                                  : QStringLiteral("< ") + printable(answer));
+                         });
     }
     PtyHost host(drive);
     host.setBaud(baudRate);
