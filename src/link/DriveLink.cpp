@@ -212,8 +212,8 @@ void DriveLink::onReceived(const QByteArray &bytes)
 
 void DriveLink::receiveBytes(const QByteArray &bytes)
 {
-    // A handler may run a nested event loop (a modal box) that delivers more input; it is
-    // queued behind the rest of this chunk so the bytes keep their order.
+    // A handler may run a nested event loop (a modal box) that delivers more input; it waits
+    // behind the rest of this chunk, so the bytes keep their order and the handler its fields.
     m_rx.append(bytes);
     if (m_rxBusy)
         return;

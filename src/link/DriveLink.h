@@ -52,9 +52,11 @@ public:
     void setPortFromText(const QString &text);
 
     // --- transmit and receive ------------------------------------------------------------------
-    void Send();                                 // write SendBuf, raise ResWait, clear the slot
-    QByteArray DtMk(const QByteArray &src);      // next field of src from DtPos
-    void receiveBytes(const QByteArray &bytes);  // feeds the frame assembly one byte at a time
+    void Send();                             // write SendBuf, raise ResWait, clear the slot
+    QByteArray DtMk(const QByteArray &src);  // next field of src from DtPos
+    // Feeds the frame assembly one byte at a time. Input that arrives while a handler runs (one
+    // that opens a modal box) is handled after it returns, so RecvDt stays as it read it.
+    void receiveBytes(const QByteArray &bytes);
     void receiveChar(char c);
     void RecvParse();
 

@@ -160,6 +160,11 @@ void TitleBar::setMaintenanceView(bool on)
     setFixedSize(tw(9285), tw(on ? kTraceTop + 600 + kTraceHeight : kRowHeight));
 }
 
+void TitleBar::setDiagnosticText(const QString &text)
+{
+    LblMon[2]->setText(text);
+}
+
 void TitleBar::applyCaptions(bool english)
 {
     Label1->setText(english ? QStringLiteral("Soft") : QStringLiteral("ソフト"));

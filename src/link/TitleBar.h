@@ -51,6 +51,8 @@ public:
 
     void setMaintenanceView(bool on);
     void applyCaptions(bool english);
+    // The third trace line, written by the waveform monitor after a record rotates.
+    void setDiagnosticText(const QString &text);
 
     QLabel *Label1 = nullptr;  // "Soft"
     QLabel *Lblsoft2 = nullptr;

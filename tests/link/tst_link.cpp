@@ -447,8 +447,8 @@ void TestLink::receiveEdgeCases()
 
 void TestLink::nestedInputKeepsOrder()
 {
-    // A handler that runs a nested event loop (a modal box) sees further input handled in
-    // order after the rest of the current chunk.
+    // Input delivered inside a handler (a modal box's event loop) is handled in order after
+    // the rest of the current chunk, once the handler has finished with RecvDt.
     Rig r;
     r.start();
     QStringList seen;
@@ -458,11 +458,12 @@ void TestLink::nestedInputKeepsOrder()
         if (!nested) {
             nested = true;
             r.line.feed(answer("IO;1"));
+            QCOMPARE(r.g.RecvDt[0], 7);
         }
     });
     r.link.setHandler(QStringLiteral("IO"), [&] { seen << "IO"; });
     r.link.setHandler(QStringLiteral("R"), [&] { seen << "R"; });
-    r.line.feed(answer("ALM;1") + answer("R;0"));
+    r.line.feed(answer("ALM;7") + answer("R;0"));
     QCOMPARE(seen, (QStringList{"ALM", "R", "IO"}));
 }
 

@@ -141,6 +141,8 @@ void TestLinkUi::titleBarFollowsLink()
 
     Q_EMIT link.motorModel(QStringLiteral("MQM 1234"));
     QCOMPARE(t.LblMSEL->text(), QStringLiteral("MQM 1234"));
+    t.setDiagnosticText(QStringLiteral(" 12"));
+    QCOMPARE(t.LblMon[2]->text(), QStringLiteral(" 12"));
 }
 
 void TestLinkUi::maintenanceViewShowsTraces()
