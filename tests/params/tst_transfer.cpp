@@ -7,36 +7,11 @@
 #include "ScriptedPrompt.h"
 #include "StatusHandler.h"
 #include "TestMain.h"
-#include "tst_transfer_frames.h"
+#include "tst_transfer_support.h"
 
 #include <QSignalSpy>
 
 namespace {
-
-// The editor's boxes and buttons, as the transfer reaches them.
-struct FakeEditor
-{
-    QStringList text = QStringList(90, QStringLiteral("0"));
-    QStringList tag = QStringList(90);
-    bool readOn = true;
-    bool writeOn = true;
-
-    FakeEditor()
-    {
-        for (int n : {30, 34, 35, 36, 37, 38, 39})
-            tag[n] = QStringLiteral("H");
-    }
-    ParamEditorAccess access()
-    {
-        return {[this](int n) { return text.at(n); },
-                [this](int n, const QString &t) { text[n] = t; },
-                [this](int n) { return tag.at(n); },
-                [this](bool on) { readOn = on; },
-                [this](bool on) { writeOn = on; },
-                [this] { return readOn; },
-                [this] { return writeOn; }};
-    }
-};
 
 using frames::command;
 using frames::driveValue;

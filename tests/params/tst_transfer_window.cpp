@@ -12,7 +12,7 @@
 #include "ScriptedPrompt.h"
 #include "TestMain.h"
 #include "TitleBar.h"
-#include "tst_transfer_frames.h"
+#include "tst_transfer_support.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -1,14 +1,41 @@
 #pragma once
 
 #include "Numbers.h"
+#include "ParamTransfer.h"
 #include "Requests.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
-// Answer frames as the drive sends them, and the command of a request frame, for the transfer
-// tests.
+// The editor's boxes and buttons as the transfer reaches them, with the designed DV410 tags.
+struct FakeEditor
+{
+    QStringList text = QStringList(90, QStringLiteral("0"));
+    QStringList tag = QStringList(90);
+    bool readOn = true;
+    bool writeOn = true;
+
+    FakeEditor()
+    {
+        for (int n : {30, 34, 35, 36, 37, 38, 39})
+            tag[n] = QStringLiteral("H");
+        tag[15] = tag[16] = QStringLiteral("T");
+    }
+    ParamEditorAccess access()
+    {
+        return {[this](int n) { return text.at(n); },
+                [this](int n, const QString &t) { text[n] = t; },
+                [this](int n) { return tag.at(n); },
+                [this](bool on) { readOn = on; },
+                [this](bool on) { writeOn = on; },
+                [this] { return readOn; },
+                [this] { return writeOn; }};
+    }
+};
+
+// Answer frames as the drive sends them, and the command of a request frame.
 namespace frames {
 
 // STX "01;" kind ";" fields ETX.
