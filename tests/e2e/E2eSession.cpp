@@ -1,0 +1,162 @@
+#include "E2eSession.h"
+
+#include "PtyHost.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QProcessEnvironment>
+#include <QTest>
+
+E2eSession::E2eSession() : E2eSession(Options{}) {}
+
+E2eSession::E2eSession(Options options) : m_options(std::move(options)) {}
+
+E2eSession::~E2eSession()
+{
+    stop();
+}
+
+QByteArrayList E2eSession::kinds() const
+{
+    QByteArrayList k;
+    for (const QByteArray &r : m_requests)
+        k << r.left(r.indexOf(';') < 0 ? r.size() : r.indexOf(';'));
+    return k;
+}
+
+bool E2eSession::waitFor(const std::function<bool()> &condition, int timeoutMs)
+{
+    return QTest::qWaitFor(
+        [&] {
+            if (m_options.drive == Drive::SimProgram)
+                readSimOutput();
+            return condition();
+        },
+        timeoutMs);
+}
+
+bool E2eSession::waitForRequests(int count, int timeoutMs)
+{
+    return waitFor([&] { return m_requests.size() >= count; }, timeoutMs);
+}
+
+bool E2eSession::start()
+{
+    const QString programBin = qEnvironmentVariable("KTV410_BIN");
+    if (programBin.isEmpty() || !QFileInfo(programBin).isExecutable()) {
+        m_error = QStringLiteral("KTV410_BIN does not name the program");
+        return false;
+    }
+    if (!m_dir.isValid()) {
+        m_error = QStringLiteral("no temporary folder");
+        return false;
+    }
+    if (m_options.drive == Drive::InProcess) {
+        m_drive = std::make_unique<SimDrive>(m_options.family);
+        m_host = std::make_unique<PtyHost>(*m_drive);
+        m_host->setBaud(m_options.baud);
+        QObject::connect(m_drive.get(), &SimDrive::exchanged,
+                         [this](const QByteArray &command, const QByteArray &) {
+                             m_requests << command;
+                         });
+        if (!m_host->open({}, &m_error))
+            return false;
+        m_port = m_host->devicePath();
+    } else if (m_options.drive == Drive::SimProgram && !startSimProgram()) {
+        return false;
+    }
+
+    if (!m_options.settingsFile.isEmpty()) {
+        QFile f(m_dir.filePath(QStringLiteral("suse_r.dat")));
+        if (!f.open(QIODevice::WriteOnly) || f.write(m_options.settingsFile) < 0) {
+            m_error = QStringLiteral("cannot write the settings file");
+            return false;
+        }
+    }
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    // Per-user settings of the program stay inside this run.
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.filePath(QStringLiteral("config")));
+    env.insert(QStringLiteral("HOME"), m_dir.path());
+    if (!env.contains(QStringLiteral("QT_QPA_PLATFORM")))
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    for (const QString &entry : m_options.environment) {
+        const qsizetype eq = entry.indexOf(u'=');
+        env.insert(entry.left(eq), entry.mid(eq + 1));
+    }
+    m_program.setProcessEnvironment(env);
+    m_program.setWorkingDirectory(m_dir.path());
+    m_program.setProcessChannelMode(QProcess::MergedChannels);
+    QObject::connect(&m_program, &QProcess::readyRead,
+                     [this] { m_programOutput += m_program.readAll(); });
+    const QStringList port =
+        m_options.drive == Drive::BuiltIn
+            ? QStringList{QStringLiteral("--simulate"), SimDrive::familyText(m_options.family)}
+            : QStringList{QStringLiteral("--port"), m_port};
+    m_program.start(programBin, port + m_options.programArgs);
+    if (!m_program.waitForStarted(10000)) {
+        m_error = QStringLiteral("ktv410 did not start: %1").arg(m_program.errorString());
+        return false;
+    }
+    return true;
+}
+
+bool E2eSession::startSimProgram()
+{
+    const QString simBin = qEnvironmentVariable("KTV410_SIM_BIN");
+    if (simBin.isEmpty() || !QFileInfo(simBin).isExecutable()) {
+        m_error = QStringLiteral("KTV410_SIM_BIN does not name the simulator");
+        return false;
+    }
+    m_port = m_dir.filePath(QStringLiteral("ttyDRIVE"));
+    m_sim.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_sim.start(simBin, {QStringLiteral("--family"), SimDrive::familyText(m_options.family),
+                         QStringLiteral("--link"), m_port, QStringLiteral("--log"),
+                         QStringLiteral("--baud"), QString::number(m_options.baud)});
+    if (!m_sim.waitForStarted(10000)) {
+        m_error = QStringLiteral("the simulator did not start: %1").arg(m_sim.errorString());
+        return false;
+    }
+    if (!QTest::qWaitFor([&] { return QFileInfo(m_port).isSymLink(); }, 10000)) {
+        m_error = QStringLiteral("the simulator made no link");
+        return false;
+    }
+    return true;
+}
+
+void E2eSession::readSimOutput()
+{
+    m_simPending += m_sim.readAllStandardOutput();
+    qsizetype nl;
+    while ((nl = m_simPending.indexOf('\n')) >= 0) {
+        const QByteArray line = m_simPending.left(nl);
+        m_simPending.remove(0, nl + 1);
+        if (line.startsWith("> "))
+            m_requests << line.mid(2);
+    }
+}
+
+void E2eSession::simCommand(const QByteArray &line)
+{
+    m_sim.write(line + '\n');
+}
+
+QString E2eSession::programOutput()
+{
+    m_programOutput += m_program.readAll();
+    return QString::fromLocal8Bit(m_programOutput);
+}
+
+void E2eSession::stop()
+{
+    for (QProcess *p : {&m_program, &m_sim}) {
+        if (p->state() == QProcess::NotRunning)
+            continue;
+        p->terminate();
+        if (!p->waitForFinished(5000)) {
+            p->kill();
+            p->waitForFinished(5000);
+        }
+    }
+    m_host.reset();
+    m_drive.reset();
+}

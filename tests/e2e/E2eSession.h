@@ -1,0 +1,76 @@
+#pragma once
+
+#include "SimDrive.h"
+
+#include <QByteArrayList>
+#include <QProcess>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <functional>
+#include <memory>
+
+class PtyHost;
+
+// One run of the real ktv410 against a simulated drive over a pseudo-terminal, watched from the
+// drive's side of the wire. The drive runs either in the test process (drive() gives direct
+// control) or as the ktv410-drive-sim program (simCommand() types on its console).
+//
+//   E2eSession s({.family = SimDrive::Family::DV410});
+//   QVERIFY2(s.start(), qPrintable(s.error()));
+//   QVERIFY(s.waitForRequests(10));
+//   QCOMPARE(s.requests().first(), QByteArray("S"));
+class E2eSession
+{
+public:
+    // BuiltIn: the program runs its own drive (ktv410 --simulate FAMILY); the wire is not seen.
+    enum class Drive { InProcess, SimProgram, BuiltIn };
+    struct Options
+    {
+        SimDrive::Family family = SimDrive::Family::DV730;
+        Drive drive = Drive::InProcess;
+        int baud = 0;                // pacing of the drive's answers; 0: none
+        QByteArray settingsFile;     // contents of suse_r.dat; empty: no file
+        QStringList programArgs;     // more arguments for ktv410
+        QStringList environment;     // more NAME=value entries for ktv410
+    };
+
+    E2eSession();
+    explicit E2eSession(Options options);
+    ~E2eSession();
+
+    // Starts the drive and then ktv410 on its port. False with error() when something is missing.
+    bool start();
+    void stop();
+    QString error() const { return m_error; }
+
+    // The commands the program sent, in order (the text between "99;" and EOT).
+    QByteArrayList requests() const { return m_requests; }
+    QByteArrayList kinds() const;  // just the command words
+    bool waitForRequests(int count, int timeoutMs = 30000);
+    bool waitFor(const std::function<bool()> &condition, int timeoutMs = 30000);
+
+    SimDrive &drive() { return *m_drive; }  // InProcess only
+    PtyHost &host() { return *m_host; }     // InProcess only
+    void simCommand(const QByteArray &line);  // SimProgram only
+    QProcess &program() { return m_program; }
+    QString workDir() const { return m_dir.path(); }
+    QString portPath() const { return m_port; }
+    // What the program printed, for failure messages.
+    QString programOutput();
+
+private:
+    bool startSimProgram();
+    void readSimOutput();
+
+    Options m_options;
+    QTemporaryDir m_dir;
+    QString m_error;
+    QString m_port;
+    std::unique_ptr<SimDrive> m_drive;
+    std::unique_ptr<PtyHost> m_host;
+    QProcess m_sim;
+    QByteArray m_simPending;
+    QProcess m_program;
+    QByteArray m_programOutput;
+    QByteArrayList m_requests;
+};

@@ -1,0 +1,74 @@
+#include "E2eSession.h"
+#include "TestMain.h"
+
+Q_DECLARE_METATYPE(SimDrive::Family)
+Q_DECLARE_METATYPE(E2eSession::Drive)
+
+namespace {
+
+// The poll alternation: no two window requests in a row; a status request in between.
+bool alternates(const QByteArrayList &kinds)
+{
+    for (int i = 1; i < kinds.size(); ++i) {
+        if (kinds[i] != "S" && kinds[i - 1] != "S")
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+// The real program against the simulated drive over a pseudo-terminal.
+class TestE2eLink : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void startUpAndSteadyPolling_data();
+    void startUpAndSteadyPolling();
+    void lostAnswerRestartsWithStatus();
+};
+
+void TestE2eLink::startUpAndSteadyPolling_data()
+{
+    QTest::addColumn<SimDrive::Family>("family");
+    QTest::addColumn<E2eSession::Drive>("drive");
+    QTest::addColumn<int>("baud");
+    QTest::newRow("DV730 in process") << SimDrive::Family::DV730 << E2eSession::Drive::InProcess
+                                      << 0;
+    QTest::newRow("DV410 simulator program, 9600 baud")
+        << SimDrive::Family::DV410 << E2eSession::Drive::SimProgram << 9600;
+}
+
+void TestE2eLink::startUpAndSteadyPolling()
+{
+    QFETCH(SimDrive::Family, family);
+    QFETCH(E2eSession::Drive, drive);
+    QFETCH(int, baud);
+    E2eSession session({.family = family, .drive = drive, .baud = baud});
+    QVERIFY2(session.start(), qPrintable(session.error()));
+    // Each request after the first is sent only when the answer before it was understood.
+    QVERIFY2(session.waitForRequests(12), qPrintable(session.programOutput()));
+    const QByteArrayList kinds = session.kinds();
+    QCOMPARE(kinds.first(), QByteArray("S"));
+    QVERIFY2(alternates(kinds), kinds.join(' ').constData());
+    QCOMPARE(session.program().state(), QProcess::Running);
+}
+
+void TestE2eLink::lostAnswerRestartsWithStatus()
+{
+    E2eSession session;
+    QVERIFY2(session.start(), qPrintable(session.error()));
+    QVERIFY(session.waitForRequests(4));
+    session.drive().dropNext(1);
+    const int before = int(session.requests().size());
+    // The lost answer belonged to a routine poll: after the time-out the link starts again with
+    // a status request, without a message, and keeps polling.
+    QVERIFY(session.waitForRequests(before + 6));
+    const QByteArrayList kinds = session.kinds();
+    QCOMPARE(kinds[before], QByteArray("S"));
+    QVERIFY2(alternates(kinds.mid(before)), kinds.join(' ').constData());
+    QCOMPARE(session.program().state(), QProcess::Running);
+}
+
+KTV_TEST_MAIN(TestE2eLink)
+#include "tst_e2e_link.moc"
