@@ -194,9 +194,17 @@ void ParamTransfer::StartWrite()
         m_editor.setWriteEnabled(true);
         return;
     }
-    m_g.WriteHold = 1;
     m_g.PrmBlock = 0;
     queueWriteBlock();
+    // The block goes out at once, and the answer to the status request on its way holds the
+    // poll back until the block is acknowledged. While another request is on its way, sending
+    // now would leave two requests outstanding for good (each answer sends the next): the
+    // block then goes out in place of the next poll.
+    if (m_g.ResWait == 1 && frameKind(m_g.LastSend) != "S") {
+        m_g.WriteHold = 0;
+        return;
+    }
+    m_g.WriteHold = 1;
     m_link.Send();
 }
 

@@ -35,6 +35,7 @@ private Q_SLOTS:
     void motorCodeOfEditedSet();
     void writeComparesMotorType_data();
     void writeComparesMotorType();
+    void yesKeepsOneRequestOutstanding();
     void badMotorTypeRefusesWrite();
     void writeAndEepromWait_data();
     void writeAndEepromWait();
@@ -279,6 +280,29 @@ void TestTransfer::writeComparesMotorType()
     reply("W", {});
     QCOMPARE(g->WriteHold, 0);
     QCOMPARE(sent(), QByteArray("S"));
+    QVERIFY(editor->writeOn);
+}
+
+void TestTransfer::yesKeepsOneRequestOutstanding()
+{
+    // The I/O monitor is the active window: its "IO" request alternates with "S".
+    link->setActiveTagSource([] { return QStringLiteral("1"); });
+    link->setPollBuilder(QStringLiteral("1"), [this] { ReqIO(*g); });
+    status();
+    readAll();
+    QCOMPARE(sent(), QByteArray("IO"));
+    editor->text[65] = QStringLiteral("0");  // code 0, the drive reports 1
+    prompt->answer(Prompt::Answer::Yes);
+    const int framesBefore = int(line->written.size());
+    transfer->StartWrite();
+    // Not sent beside the outstanding "IO": it takes the place of the next poll.
+    QCOMPARE(int(line->written.size()), framesBefore);
+    QCOMPARE(g->WriteHold, 0);
+    reply("IO", {"0"});
+    QVERIFY(sent().startsWith("W;00;"));
+    reply("W", {});
+    QCOMPARE(int(line->written.size()), framesBefore + 2);  // one request per answer
+    QCOMPARE(g->EepWriteState, 2);
     QVERIFY(editor->writeOn);
 }
 
