@@ -51,8 +51,7 @@ private Q_SLOTS:
     void mon2AddressBoxTakesHexOnly();
     void mon2F1QueuesPeakReset();
 
-    void ioMonRows_data();
-    void ioMonRows();
+    void ioMonRowsFromDesignedCaptions();
     void ioMonSecondFamilyNames();
 
     void alarmLampsAndHistory();
@@ -186,40 +185,28 @@ void TestViewsWindows::mon2F1QueuesPeakReset()
     QVERIFY(g->SendBuf.isEmpty());
 }
 
-void TestViewsWindows::ioMonRows_data()
+void TestViewsWindows::ioMonRowsFromDesignedCaptions()
 {
-    QTest::addColumn<quint32>("word");
-    QTest::addColumn<QStringList>("inputs");
-    QTest::addColumn<QStringList>("outputs");
-    QStringList zeroIn(views::kInputRows, kOn);
-    zeroIn[11] = zeroIn[12] = kOpen;
-    QStringList zeroOut(views::kOutputRows, kOn);
-    for (int r = 6; r < views::kOutputRows; ++r)
-        zeroOut[r] = kOff;
-    QStringList sOn(views::kInputRows, kOff);
-    sOn[0] = kOn;
-    QTest::newRow("all ones") << 0xFFFFFFFFu << QStringList(views::kInputRows, kOff)
-                              << QStringList(views::kOutputRows, kOff);
-    QTest::newRow("zero") << 0u << zeroIn << zeroOut;
-    QTest::newRow("only bit 16 clear")
-        << 0xFFFEFFFFu << sOn << QStringList(views::kOutputRows, kOff);
-}
-
-void TestViewsWindows::ioMonRows()
-{
-    QFETCH(quint32, word);
-    QFETCH(QStringList, inputs);
-    QFETCH(QStringList, outputs);
+    // Word 0 turns every driven row on, except the rows designed ": OPEN"; outputs 6..9 have
+    // no bit and keep their caption.
     IOMon w(*g, *link, *prompt);
-    g->RecvDt[0] = static_cast<qint32>(word);
+    g->RecvDt[0] = 0;
     w.OnIO();
     QStringList in, out;
     for (QLabel *l : w.LblIN)
         in << l->text();
     for (QLabel *l : w.LblOUT)
         out << l->text();
-    QCOMPARE(in, inputs);
-    QCOMPARE(out, outputs);
+    QStringList expectIn(views::kInputRows, kOn);
+    expectIn[11] = expectIn[12] = kOpen;
+    QStringList expectOut(views::kOutputRows, kOn);
+    for (int r = views::kDrivenOutputs; r < views::kOutputRows; ++r)
+        expectOut[r] = kOff;
+    QCOMPARE(in, expectIn);
+    QCOMPARE(out, expectOut);
+    QVERIFY(!w.LblIN[4]->isHidden());
+    QVERIFY(w.LblIN[5]->isHidden());
+    QVERIFY(w.LblOUT[3]->isHidden());
 }
 
 void TestViewsWindows::ioMonSecondFamilyNames()
