@@ -62,8 +62,9 @@ public:
 
     // --- dispatch --------------------------------------------------------------------------------
     using Handler = std::function<void()>;
-    // The handler for answers of the given kind word. "MON" defaults to MonShow-through-signal
-    // (monitorValue) and kinds without a handler to RecvShow (rawAnswer).
+    // The handler for answers of the given kind word. Without one, "MON" goes to monitorValue
+    // (MonShow), the window kinds ("S", "ALM", "MALARM", "IO", "VV", "T", "R", "W") and "TBLR",
+    // "TBLW", "FLASH" are dropped, and every other kind goes to rawAnswer (RecvShow).
     void setHandler(const QString &kind, Handler handler);
 
     // --- polling ---------------------------------------------------------------------------------

@@ -103,6 +103,7 @@ private Q_SLOTS:
     void commStartFailures();
     void portSelect_data();
     void portSelect();
+    void portSelectJapanese();
 };
 
 void TestLink::dtMk_data()
@@ -818,6 +819,30 @@ void TestLink::portSelect()
     QCOMPARE(r.line.written.size(), requests);
     if (requests)
         QCOMPARE(r.line.last(), request("S"));
+}
+
+void TestLink::portSelectJapanese()
+{
+    Rig r;
+    r.g.LanguageMode = QStringLiteral("Japanese");
+    r.line.openFailures[QStringLiteral("/dev/ttyS6")] = SerialLine::OpenResult::InUse;
+    r.prompt.answerText(QStringLiteral("7"));
+    r.prompt.answer(Prompt::Answer::Ok);
+    r.prompt.answerText(QStringLiteral("0"));
+    r.prompt.answer(Prompt::Answer::Ok);
+    r.link.PortSelect();
+    r.link.PortSelect();
+    QCOMPARE(
+        r.prompt.texts(),
+        (QStringList{
+            QStringLiteral("ﾎﾟｰﾄ番号を入力して下さい。"),
+            QStringLiteral("ポート番号：7\rこのポートは既に使用されています。\r他のアプリケー"
+                           "ションでポートを閉じてから\r設定し直して下さい。"),
+            QStringLiteral("ﾎﾟｰﾄ番号を入力して下さい。"), QStringLiteral("ポート番号が不正です")}));
+    QCOMPARE(r.prompt.titles(),
+             (QStringList{QStringLiteral("ﾎﾟｰﾄ番号の変更"), QStringLiteral("エラー"),
+                          QStringLiteral("ﾎﾟｰﾄ番号の変更"), QStringLiteral("エラー")}));
+    QCOMPARE(r.prompt.shown[2].initial, QStringLiteral("1"));  // restored after the failure
 }
 
 KTV_TEST_MAIN(TestLink)
