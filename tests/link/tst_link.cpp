@@ -298,14 +298,20 @@ void TestLink::sendWithPortClosed()
 {
     Rig r;
     QSignalSpy trace(&r.link, &DriveLink::frameSent);
-    ReqS(r.g);
+    ReqALM(r.g);
     r.link.Send();
     QVERIFY(r.line.written.isEmpty());
     QCOMPARE(r.g.ResWait, 1);
-    QCOMPARE(r.g.LastSend, request("S"));
+    QCOMPARE(r.g.LastSend, request("ALM"));
     QVERIFY(r.g.SendBuf.isEmpty());
     QCOMPARE(trace.size(), 1);
-    QCOMPARE(trace[0][0].toByteArray(), request("S"));
+    QCOMPARE(trace[0][0].toByteArray(), request("ALM"));
+
+    // The time-out finds the port closed: no message, nothing sent.
+    r.ticks(16);
+    QVERIFY(r.prompt.shown.isEmpty());
+    QCOMPARE(trace.size(), 1);
+    QCOMPARE(r.g.FamilyReinit, 1);
 }
 
 void TestLink::alternationFollowsActiveTag_data()
