@@ -57,11 +57,14 @@ public:
         window->installEventFilter(this);
         for (QWidget *child : window->findChildren<QWidget *>())
             child->installEventFilter(this);
+        watchFrame(window);
     }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        if (event->type() == QEvent::ParentChange && watched == parent())
+            watchFrame(static_cast<QWidget *>(watched));
         if (event->type() == QEvent::KeyPress) {
             auto *k = static_cast<QKeyEvent *>(event);
             const int i = k->key() - Qt::Key_F1;
@@ -75,6 +78,13 @@ protected:
     }
 
 private:
+    // The MDI frame holds the focus when none of the window's controls has it.
+    void watchFrame(QWidget *window)
+    {
+        if (auto *sub = qobject_cast<QMdiSubWindow *>(window->parentWidget()))
+            sub->installEventFilter(this);
+    }
+
     std::function<void(int)> m_jog;
 };
 

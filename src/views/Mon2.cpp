@@ -53,6 +53,14 @@ Mon2::Mon2(AppGlobals &g, DriveLink &link, Prompt &prompt, QWidget *parent)
     setProperty("tag", QStringLiteral("2"));
     views::setWindowSize(this, 6975, 3135);
 
+    // First in the focus chain, so that activating the window puts the focus on a visible
+    // control and F1 reaches the window.
+    CmdTRST = new QPushButton(QStringLiteral("ﾄﾙｸﾋﾟｰｸﾘｾｯﾄ[F1]"), this);
+    CmdTRST->setObjectName(QStringLiteral("CmdTRST"));
+    CmdTRST->setGeometry(twRect(120, 2640, kTrstWidthJa, 420));
+    CmdTRST->setToolTip(QStringLiteral("ﾄﾙｸﾋﾟｰｸをﾘｾｯﾄ"));
+    connect(CmdTRST, &QPushButton::clicked, this, &Mon2::sendTRST);
+
     // Memory viewer (maintenance only): two addresses with four byte cells each.
     const QString ffff = QStringLiteral("FFFF");
     Label7 = views::placeLabel(this, QStringLiteral("Label7"), 120, 75, 480, 270, ffff);
@@ -95,12 +103,6 @@ Mon2::Mon2(AppGlobals &g, DriveLink &link, Prompt &prompt, QWidget *parent)
         LblSS[k] = views::placeLabel(FrmDosaJ, QStringLiteral("LblSS(%1)").arg(k), left + 960, top,
                                      660, 225, views::kOff);
     }
-
-    CmdTRST = new QPushButton(QStringLiteral("ﾄﾙｸﾋﾟｰｸﾘｾｯﾄ[F1]"), this);
-    CmdTRST->setObjectName(QStringLiteral("CmdTRST"));
-    CmdTRST->setGeometry(twRect(120, 2640, kTrstWidthJa, 420));
-    CmdTRST->setToolTip(QStringLiteral("ﾄﾙｸﾋﾟｰｸをﾘｾｯﾄ"));
-    connect(CmdTRST, &QPushButton::clicked, this, &Mon2::sendTRST);
 
     Frame1 = new QGroupBox(QStringLiteral("数値モニタ"), this);
     Frame1->setObjectName(QStringLiteral("Frame1"));

@@ -60,10 +60,20 @@ FunctionKeys::FunctionKeys(QWidget *window, QList<int> keys, std::function<void(
     window->installEventFilter(this);
     for (QWidget *child : window->findChildren<QWidget *>())
         child->installEventFilter(this);
+    watchFrame(window);
+}
+
+void FunctionKeys::watchFrame(QWidget *window)
+{
+    // The MDI frame holds the focus when none of the window's controls can take it.
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(window->parentWidget()))
+        sub->installEventFilter(this);
 }
 
 bool FunctionKeys::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::ParentChange && watched == parent())
+        watchFrame(static_cast<QWidget *>(watched));
     if (event->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(event);
         const int n = k->key() - Qt::Key_F1 + 1;

@@ -40,6 +40,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void watchFrame(QWidget *window);
+
     QList<int> m_keys;
     std::function<void(int)> m_handler;
 };

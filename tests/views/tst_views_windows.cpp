@@ -63,6 +63,7 @@ private Q_SLOTS:
     void menteAlarmHistory();
 
     void answersAndPollsThroughTheLink();
+    void keysReachTheActivatedWindow();
 
 private:
     AppGlobals *g = nullptr;
@@ -375,6 +376,36 @@ void TestViewsWindows::answersAndPollsThroughTheLink()
         link->receiveBytes(QByteArray(1, STX) + "99;" + c.answer + QByteArray(1, ETX));
         QVERIFY2(c.shown(), c.answer);
         QCOMPARE(line->written, framed(c.poll));
+    }
+}
+
+void TestViewsWindows::keysReachTheActivatedWindow()
+{
+    // Activating a work window must leave the focus where its keys are seen, also when its
+    // first focusable control is hidden.
+    QMdiArea area;
+    area.resize(1000, 700);
+    auto *mon2 = new Mon2(*g, *link, *prompt);
+    auto *alarm = new Alarm(*g, *link, *prompt);
+    auto *mente = new MenteAlarm(*g, *link, *prompt);
+    const struct
+    {
+        QMdiSubWindow *sub;
+        Qt::Key key;
+        QByteArray queued;
+    } cases[] = {{area.addSubWindow(mon2), Qt::Key_F1, framed("TRST")},
+                 {area.addSubWindow(alarm), Qt::Key_F3, framed("PCLR")},
+                 {area.addSubWindow(mente), Qt::Key_F2, framed("MHCL")}};
+    area.show();
+    area.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&area));
+    for (const auto &c : cases) {
+        area.setActiveSubWindow(c.sub);
+        QWidget *focus = QApplication::focusWidget();
+        QVERIFY(focus && (focus == c.sub || c.sub->isAncestorOf(focus)));
+        g->SendBuf.clear();
+        QTest::keyClick(focus, c.key);
+        QCOMPARE(g->SendBuf, c.queued);
     }
 }
 
