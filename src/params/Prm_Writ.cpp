@@ -22,6 +22,7 @@
 namespace {
 
 // Designed layout, in twips. The English captions need a wider tab and move the boxes right.
+constexpr int kBoxChars = 8;  // what the user may type into a box
 constexpr int kTabLeft = 120;
 constexpr int kTabTop = 60;
 constexpr int kTabHeight = 4050;
@@ -113,7 +114,7 @@ void Prm_Writ::buildControls()
         LblASK[n]->setObjectName(QStringLiteral("LblASK(%1)").arg(n));
         TxtPrm[n] = new QLineEdit(QStringLiteral("0"), page);
         TxtPrm[n]->setObjectName(QStringLiteral("TxtPrm(%1)").arg(n));
-        TxtPrm[n]->setMaxLength(8);
+        TxtPrm[n]->setMaxLength(kBoxChars);
         TxtPrm[n]->setProperty("tag", params::tag(params::Family::DV410, n));
         TxtPrm[n]->installEventFilter(this);
         const bool shown = n < 50;
@@ -247,7 +248,16 @@ QString Prm_Writ::boxText(int n) const
 
 void Prm_Writ::setBoxText(int n, const QString &t)
 {
-    TxtPrm[n]->setText(t);
+    // The length limit is for typing only: a longer value from the drive or a file is shown
+    // whole, never cut into another number.
+    QLineEdit *box = TxtPrm[n];
+    if (t.size() > kBoxChars) {
+        box->setMaxLength(int(t.size()));
+        box->setText(t);
+    } else {
+        box->setText(t);
+        box->setMaxLength(kBoxChars);
+    }
 }
 
 QString Prm_Writ::boxTag(int n) const
@@ -326,7 +336,7 @@ void Prm_Writ::checkBox(int n)
 {
     m_checking = true;
     const QString accepted = params::acceptEntry(access(), n, TxtPrm[n]->text(), boxTag(n));
-    TxtPrm[n]->setText(accepted);
+    setBoxText(n, accepted);
     m_checking = false;
 }
 

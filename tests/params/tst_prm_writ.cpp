@@ -1,6 +1,7 @@
 #include "AppGlobals.h"
 #include "DriveLink.h"
 #include "FakeSerialLine.h"
+#include "ParamFile.h"
 #include "ParamTable.h"
 #include "Prm_Writ.h"
 #include "Requests.h"
@@ -94,6 +95,7 @@ private Q_SLOTS:
     void maintenanceLabels();
     void captions();
     void hexBoxReachesFrameAndFileUnchanged();
+    void longValuesAreNotCut();
 };
 
 void TestPrmWrit::startUpState()
@@ -351,6 +353,40 @@ void TestPrmWrit::hexBoxReachesFrameAndFileUnchanged()
     f.w.CmdFile[0]->click();
     QCOMPARE(f.w.boxText(38), QStringLiteral("1F"));
     QCOMPARE(f.statusFrames(), 1);
+}
+
+void TestPrmWrit::longValuesAreNotCut()
+{
+    // Typing stops at 8 characters, but a longer value from a file keeps its meaning.
+    Fixture f;
+    QVERIFY(f.ready());
+    f.family(QStringLiteral("DV410"));
+    f.type(0, QStringLiteral("1234567890"));
+    QCOMPARE(f.w.boxText(0), QStringLiteral("12345678"));
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("big.pqk"));
+    QList<qint32> values(80, 0);
+    values[1] = -2147483647 - 1;
+    values[2] = 123456789;
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(params::encodeValues(values));
+    file.close();
+    f.prompt.answerText(path);
+    f.w.CmdFile[0]->click();
+    QCOMPARE(f.w.boxText(1), QStringLiteral("-2147483648"));
+    QCOMPARE(f.w.boxText(2), QStringLiteral("123456789"));
+
+    const QString again = dir.filePath(QStringLiteral("again.pqk"));
+    f.prompt.answerText(again);
+    f.w.CmdFile[1]->click();
+    QFile out(again);
+    QVERIFY(out.open(QIODevice::ReadOnly));
+    QCOMPARE(out.readAll(), params::encodeValues(values));
+
+    f.w.setBoxText(1, QStringLiteral("5"));
+    QCOMPARE(f.w.TxtPrm[1]->maxLength(), 8);
 }
 
 KTV_TEST_MAIN(TestPrmWrit)
