@@ -793,6 +793,12 @@ bool HMon::handleMouse(QObject *watched, QEvent *event)
 bool HMon::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
+    case QEvent::ParentChange:
+        // The MDI frame holds the focus when none of the window's controls has it.
+        if (watched == this)
+            if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
+                sub->installEventFilter(this);
+        break;
     case QEvent::KeyPress:
         if (handleKey(watched, static_cast<QKeyEvent *>(event)->key()))
             return true;

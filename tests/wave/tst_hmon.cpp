@@ -13,7 +13,10 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -63,7 +66,7 @@ struct Rig
     FilePrompt prompt;
     DriveLink link{g, line, prompt};
     YomitoriChu dialog{g};
-    HMon *mon = nullptr;
+    QPointer<HMon> mon;  // a test may hand the window to an MDI frame
     QTemporaryDir dir;
 
     explicit Rig(bool english = true)
@@ -147,6 +150,7 @@ private Q_SLOTS:
     void functionKeysFromAnyControl_data();
     void functionKeysFromAnyControl();
     void focusFeedback();
+    void insideMdiFrame();
     void captionsAndEnglishLayout();
 };
 
@@ -633,6 +637,26 @@ void TestHMon::focusFeedback()
     m->PlaceDialKnob(0);
     QVERIFY(!m->LblTumamiTitle[2]->property("focused").toBool());
     QVERIFY(m->LblTumamiTitle[0]->property("focused").toBool());
+}
+
+void TestHMon::insideMdiFrame()
+{
+    Rig r;
+    QMdiArea area;
+    area.resize(900, 700);
+    QMdiSubWindow *sub = area.addSubWindow(r.mon);
+    area.show();
+    sub->show();
+    // English: the frame is 7800 twips high, and stays so after a resize in the normal state.
+    QCOMPARE(sub->height(), 520);
+    sub->resize(sub->width(), 300);
+    QCOMPARE(sub->height(), 520);
+    QVERIFY(sub->width() >= 7785 / 15);
+    // Function keys reach the window while the frame holds the focus.
+    r.prompt.answerCancel();
+    QTest::keyClick(sub, Qt::Key_F3);
+    QCOMPARE(r.prompt.shown.size(), 1);
+    QCOMPARE(r.prompt.shown[0].kind, QStringLiteral("save"));
 }
 
 void TestHMon::captionsAndEnglishLayout()
