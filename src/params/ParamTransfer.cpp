@@ -116,8 +116,9 @@ void ParamTransfer::OnReadData()
         m_editor.setReadEnabled(true);
         const bool english = m_g.english();
         m_prompt.message(
-            english ? QStringLiteral("Parameter data from the drive is incomplete.Please read again.")
-                    : QStringLiteral("サーボからのパラメータが不完全です。再度読出して下さい。"),
+            english
+                ? QStringLiteral("Parameter data from the drive is incomplete.Please read again.")
+                : QStringLiteral("サーボからのパラメータが不完全です。再度読出して下さい。"),
             english ? QStringLiteral("Error") : QStringLiteral("エラー"), Prompt::Buttons::Ok,
             Prompt::Icon::Critical);
         return;
@@ -182,8 +183,9 @@ void ParamTransfer::StartWrite()
     }
 
     const auto answer = m_prompt.message(
-        english ? QStringLiteral("Motor form selection differs from a preset value.Does it write in?")
-                : QStringLiteral("モータ型式選択が設定値と異なります。書込しますか？"),
+        english
+            ? QStringLiteral("Motor form selection differs from a preset value.Does it write in?")
+            : QStringLiteral("モータ型式選択が設定値と異なります。書込しますか？"),
         english ? QStringLiteral("Warning") : QStringLiteral("警告"), Prompt::Buttons::YesNo,
         Prompt::Icon::Warning, Prompt::Answer::No);
     // The question may have been open for long: give the outstanding exchange a fresh count.

@@ -13,11 +13,11 @@ class Prompt;
 // write buttons. The editor window provides it; tests provide a fake.
 struct ParamEditorAccess
 {
-    std::function<QString(int)> boxText;               // TxtPrm(n) text
+    std::function<QString(int)> boxText;  // TxtPrm(n) text
     std::function<void(int, const QString &)> setBoxText;
-    std::function<QString(int)> boxTag;                // "T", "S", "H" or empty
-    std::function<void(bool)> setReadEnabled;          // CmdRW(0)
-    std::function<void(bool)> setWriteEnabled;         // CmdRW(1)
+    std::function<QString(int)> boxTag;         // "T", "S", "H" or empty
+    std::function<void(bool)> setReadEnabled;   // CmdRW(0)
+    std::function<void(bool)> setWriteEnabled;  // CmdRW(1)
     std::function<bool()> readEnabled;
     std::function<bool()> writeEnabled;
 };

@@ -205,8 +205,8 @@ void TestStatus::windowsGetTheirFieldsInOrder()
     g->RecvDt[7] = 400;
     g->RecvDt[8] = 5000;
     handler->OnStatus();
-    QCOMPARE(order, QStringList({"flags 80008000", "point -12", "eeprom", "DV-730-4",
-                                 "lamps 4 5 6"}));
+    QCOMPARE(order,
+             QStringList({"flags 80008000", "point -12", "eeprom", "DV-730-4", "lamps 4 5 6"}));
     QCOMPARE(g->StatusWord, 0x80008000u);
     QCOMPARE(int(g->TorqueFullScale), 400);
     QCOMPARE(int(g->SpeedFullScale), 5000);

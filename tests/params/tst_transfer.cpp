@@ -136,8 +136,10 @@ void TestTransfer::readFillsBothBlocks_data()
     QTest::addColumn<QString>("family");
     QTest::addColumn<QString>("p30");  // a parameter tagged "H"
     QTest::addColumn<int>("last");
-    QTest::newRow("DV410 shows H as hex") << "DV410" << "1A" << 79;
-    QTest::newRow("DV730 ignores H") << "DV730" << "26" << 89;
+    QTest::newRow("DV410 shows H as hex") << "DV410"
+                                          << "1A" << 79;
+    QTest::newRow("DV730 ignores H") << "DV730"
+                                     << "26" << 89;
 }
 
 void TestTransfer::readFillsBothBlocks()
@@ -188,19 +190,32 @@ void TestTransfer::motorCodeOfEditedSet_data()
     QTest::addColumn<QString>("family");
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("code");  // -1: no code, the write is refused
-    QTest::newRow("DV410 7") << "DV410" << "7" << 1;
-    QTest::newRow("DV410 4") << "DV410" << "4" << 0;
-    QTest::newRow("DV410 255") << "DV410" << "255" << 51;
-    QTest::newRow("DV730 1") << "DV730" << "1" << 11;
-    QTest::newRow("unknown family counts as DV730") << "H----" << "0" << 10;
-    QTest::newRow("blanks trimmed") << "DV730" << " 1 " << 11;
-    QTest::newRow("leading zeros") << "DV410" << "007" << 1;
-    QTest::newRow("empty") << "DV410" << "" << -1;
-    QTest::newRow("256") << "DV410" << "256" << -1;
-    QTest::newRow("negative") << "DV730" << "-1" << -1;
-    QTest::newRow("fraction") << "DV410" << "7.5" << -1;
-    QTest::newRow("text") << "DV410" << "abc" << -1;
-    QTest::newRow("long") << "DV410" << "00007" << -1;
+    QTest::newRow("DV410 7") << "DV410"
+                             << "7" << 1;
+    QTest::newRow("DV410 4") << "DV410"
+                             << "4" << 0;
+    QTest::newRow("DV410 255") << "DV410"
+                               << "255" << 51;
+    QTest::newRow("DV730 1") << "DV730"
+                             << "1" << 11;
+    QTest::newRow("unknown family counts as DV730") << "H----"
+                                                    << "0" << 10;
+    QTest::newRow("blanks trimmed") << "DV730"
+                                    << " 1 " << 11;
+    QTest::newRow("leading zeros") << "DV410"
+                                   << "007" << 1;
+    QTest::newRow("empty") << "DV410"
+                           << "" << -1;
+    QTest::newRow("256") << "DV410"
+                         << "256" << -1;
+    QTest::newRow("negative") << "DV730"
+                              << "-1" << -1;
+    QTest::newRow("fraction") << "DV410"
+                              << "7.5" << -1;
+    QTest::newRow("text") << "DV410"
+                          << "abc" << -1;
+    QTest::newRow("long") << "DV410"
+                          << "00007" << -1;
 }
 
 void TestTransfer::motorCodeOfEditedSet()
@@ -218,11 +233,16 @@ void TestTransfer::writeComparesMotorType_data()
     QTest::addColumn<int>("model");  // raw model number of the status answers
     QTest::addColumn<bool>("asks");
     QTest::addColumn<bool>("yes");
-    QTest::newRow("DV410 7 with code 1") << "DV410" << "7" << 5 << false << false;
-    QTest::newRow("DV730 1 with code 11") << "DV730" << "1" << 257 << false << false;
-    QTest::newRow("DV730 0 with code 11, Yes") << "DV730" << "0" << 257 << true << true;
-    QTest::newRow("DV730 0 with code 11, No") << "DV730" << "0" << 257 << true << false;
-    QTest::newRow("DV410 25 with code 4, Yes") << "DV410" << "25" << 24 << true << true;
+    QTest::newRow("DV410 7 with code 1") << "DV410"
+                                         << "7" << 5 << false << false;
+    QTest::newRow("DV730 1 with code 11") << "DV730"
+                                          << "1" << 257 << false << false;
+    QTest::newRow("DV730 0 with code 11, Yes") << "DV730"
+                                               << "0" << 257 << true << true;
+    QTest::newRow("DV730 0 with code 11, No") << "DV730"
+                                              << "0" << 257 << true << false;
+    QTest::newRow("DV410 25 with code 4, Yes") << "DV410"
+                                               << "25" << 24 << true << true;
 }
 
 void TestTransfer::writeComparesMotorType()
@@ -315,8 +335,9 @@ void TestTransfer::badMotorTypeRefusesWrite()
         prompt->answer(Prompt::Answer::Ok);
         transfer->StartWrite();
         QCOMPARE(prompt->shown.last().text,
-                 english ? kRefusal
-                         : QStringLiteral("モータ型式選択の値が不正です。設定値を確認してください。"));
+                 english
+                     ? kRefusal
+                     : QStringLiteral("モータ型式選択の値が不正です。設定値を確認してください。"));
         QCOMPARE(prompt->shown.last().title,
                  english ? QStringLiteral("Error") : QStringLiteral("エラー"));
         QVERIFY(g->SendBuf.isEmpty());
@@ -328,7 +349,8 @@ void TestTransfer::badMotorTypeRefusesWrite()
     editor->text[65] = QStringLiteral("0");
     prompt->answer(Prompt::Answer::No);
     transfer->StartWrite();
-    QCOMPARE(prompt->shown.last().text, QStringLiteral("モータ型式選択が設定値と異なります。書込しますか？"));
+    QCOMPARE(prompt->shown.last().text,
+             QStringLiteral("モータ型式選択が設定値と異なります。書込しますか？"));
     QCOMPARE(prompt->shown.last().title, QStringLiteral("警告"));
 }
 

@@ -220,8 +220,8 @@ void TestTransferSim::motorTypeMismatchAsksFirst()
     const qint32 before3 = drive->param(3);
     prompt->answer(Prompt::Answer::No);
     transfer->StartWrite();
-    QCOMPARE(prompt->texts(), QStringList{
-        "Motor form selection differs from a preset value.Does it write in?"});
+    QCOMPARE(prompt->texts(),
+             QStringList{"Motor form selection differs from a preset value.Does it write in?"});
     for (int i = 0; i < 20; ++i)
         QVERIFY(line->pump());  // the cycle goes on
     for (const QByteArray &r : line->requests)

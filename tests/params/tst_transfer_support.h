@@ -50,9 +50,9 @@ inline QByteArray answer(const QByteArray &kind, const QList<QByteArray> &fields
 // A status answer: status word, motor model number, and the family text.
 inline QByteArray status(const QString &family, quint32 word, int model)
 {
-    return answer("S", {num::hex32(static_cast<qint32>(word)).toLatin1(), "0",
-                        num::hex32(model).toLatin1(), "0", "0", "0", "0", "1E4", "1770",
-                        "V1.00", family.toLatin1()});
+    return answer(
+        "S", {num::hex32(static_cast<qint32>(word)).toLatin1(), "0", num::hex32(model).toLatin1(),
+              "0", "0", "0", "0", "1E4", "1770", "V1.00", family.toLatin1()});
 }
 
 // What the test drive holds: parameter n is 3n, except a negative one (2) and one that a DV410

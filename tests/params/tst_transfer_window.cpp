@@ -166,23 +166,32 @@ void TestTransferWindow::familyAdaptationAcrossWindows_data()
     // Family texts of successive status answers; what the windows show after the last.
     QTest::addColumn<bool>("maintenance");
     QTest::addColumn<QStringList>("families");
-    QTest::addColumn<bool>("dv730Rows");   // analogue command row, PINT/NINT, deviation clear
-    QTest::addColumn<bool>("vmRow");       // VM row of the status display
-    QTest::addColumn<bool>("history");     // maintenance alarm history
+    QTest::addColumn<bool>("dv730Rows");    // analogue command row, PINT/NINT, deviation clear
+    QTest::addColumn<bool>("vmRow");        // VM row of the status display
+    QTest::addColumn<bool>("history");      // maintenance alarm history
     QTest::addColumn<QString>("monitor3");  // command panel's monitor item 3
     QTest::addColumn<QString>("input0");    // first input name of the I/O monitor
     QTest::addColumn<QString>("tag15");     // editor tag of parameter 15
     QTest::newRow("first DV410") << false << QStringList{"DV410"} << false << false << false
-                                 << "03:Command Pulses Frequency" << "" << "T";
+                                 << "03:Command Pulses Frequency"
+                                 << ""
+                                 << "T";
     QTest::newRow("DV730 normal") << false << QStringList{"DV730"} << true << false << false
-                                  << "03:Non" << "IN1" << "";
-    QTest::newRow("DV730 maintenance") << true << QStringList{"DV730"} << true << true << true
-                                       << "03:Non" << "IN1" << "";
+                                  << "03:Non"
+                                  << "IN1"
+                                  << "";
+    QTest::newRow("DV730 maintenance")
+        << true << QStringList{"DV730"} << true << true << true << "03:Non"
+        << "IN1"
+        << "";
     QTest::newRow("DV730 then DV410 keeps names and tags")
         << true << QStringList{"DV730", "DV410"} << false << false << false
-        << "03:Command Pulses Frequency" << "IN1" << "";
+        << "03:Command Pulses Frequency"
+        << "IN1"
+        << "";
     QTest::newRow("unknown family changes no window")
-        << true << QStringList{"DV730", "XYZ"} << true << true << true << "03:Non" << "IN1"
+        << true << QStringList{"DV730", "XYZ"} << true << true << true << "03:Non"
+        << "IN1"
         << "";
 }
 
