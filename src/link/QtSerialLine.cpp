@@ -79,6 +79,31 @@ LineSettings current(const QSerialPort &port)
     return {port.baudRate(), port.parity(), port.dataBits(), port.stopBits()};
 }
 
+QString settingsText(const LineSettings &s)
+{
+    QString parity = QStringLiteral("N");
+    switch (s.parity) {
+        case QSerialPort::EvenParity:
+            parity = QStringLiteral("E");
+            break;
+        case QSerialPort::MarkParity:
+            parity = QStringLiteral("M");
+            break;
+        case QSerialPort::OddParity:
+            parity = QStringLiteral("O");
+            break;
+        case QSerialPort::SpaceParity:
+            parity = QStringLiteral("S");
+            break;
+        default:
+            break;
+    }
+    const QString stop = s.stopBits == QSerialPort::OneAndHalfStop ? QStringLiteral("1.5")
+                         : s.stopBits == QSerialPort::TwoStop      ? QStringLiteral("2")
+                                                                   : QStringLiteral("1");
+    return QStringLiteral("%1,%2,%3,%4").arg(s.baud).arg(parity).arg(int(s.dataBits)).arg(stop);
+}
+
 void restore(QSerialPort &port, const LineSettings &s)
 {
     port.setBaudRate(s.baud);
@@ -142,8 +167,12 @@ SerialLine::OpenResult QtSerialLine::open(const QString &device)
     QString bad;
     if (parseSettings(m_settings, &wanted, &bad)) {
         const LineSettings safe = current(*m_port);
-        if (!apply(*m_port, wanted).isEmpty())
+        if (!apply(*m_port, wanted).isEmpty()) {
+            // This device cannot run the chosen settings: it runs on the safe ones, and the
+            // settings text says so.
             restore(*m_port, safe);
+            m_settings = settingsText(safe);
+        }
     }
     return OpenResult::Ok;
 }

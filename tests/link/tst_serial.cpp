@@ -7,6 +7,7 @@
 
 #include <fcntl.h>
 #include <stdlib.h>
+#include <termios.h>
 #include <unistd.h>
 #include <QSignalSpy>
 #include <QSocketNotifier>
@@ -31,6 +32,13 @@ public:
     }
     ~Peer() override { hangUp(); }
     bool ok() const { return m_master >= 0 && m_slave >= 0; }
+    // The line speed the terminal runs at now.
+    speed_t speed() const
+    {
+        termios t{};
+        tcgetattr(m_slave, &t);
+        return cfgetospeed(&t);
+    }
 
     void hangUp()
     {
@@ -146,16 +154,18 @@ void TestSerial::settingsOnOpenPort()
     QCOMPARE(line.settings(), QStringLiteral("9600,N,8,1"));
 
     // A closed port takes what a serial driver can do; the pseudo-terminal then refuses seven
-    // data bits, and the open still succeeds.
+    // data bits: the open still succeeds, on the settings every device takes, and says so.
     QCOMPARE(line.setSettings(QStringLiteral("19200,n,7,2")), QString());
-    QCOMPARE(line.open(peer.path), SerialLine::OpenResult::Ok);
     QCOMPARE(line.settings(), QStringLiteral("19200,n,7,2"));
+    QCOMPARE(line.open(peer.path), SerialLine::OpenResult::Ok);
+    QCOMPARE(line.settings(), QStringLiteral("9600,N,8,1"));
 
     QCOMPARE(line.setSettings(QStringLiteral("38400,N,7,1")),
              QString::fromLatin1(SerialLine::kDataBits));
-    QCOMPARE(line.settings(), QStringLiteral("19200,n,7,2"));
+    QCOMPARE(line.settings(), QStringLiteral("9600,N,8,1"));
     QCOMPARE(line.setSettings(QStringLiteral("38400,N,8,1")), QString());
     QCOMPARE(line.settings(), QStringLiteral("38400,N,8,1"));
+    QCOMPARE(peer.speed(), speed_t(B38400));  // applied to the open port at once
 }
 
 void TestSerial::peerDrivesTheCycle()
