@@ -214,13 +214,11 @@ void ParamTransfer::OnWriteAck()
 {
     if (m_state != State::Writing)
         return;
-    // The acknowledgement answers the last "W" request, or the one sent outside the cycle
-    // (WriteHold). After a cancelled time-out neither is the case, and a block that is not the
-    // current one means the sequence was cancelled while it was on its way: the write is over.
-    const QByteArray last = frameCommand(m_g.LastSend);
-    const bool answersLast = frameKind(m_g.LastSend) == "W";
-    if ((!answersLast && m_g.WriteHold != 1) ||
-        (answersLast && !last.startsWith(m_g.PrmBlock == 0 ? "W;00" : "W;01"))) {
+    // A block request is the last one sent until its acknowledgement (the status answer that
+    // a direct send lets through sends nothing). Anything else was sent by a cancelled time-out,
+    // and another block means the sequence was cancelled while this answer was on its way:
+    // either way the write is over.
+    if (!frameCommand(m_g.LastSend).startsWith(m_g.PrmBlock == 0 ? "W;00" : "W;01")) {
         m_state = State::Idle;
         return;
     }
