@@ -2,15 +2,15 @@
 
 #include "SimDrive.h"
 
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
 #include <QFile>
 #include <QFileInfo>
 #include <QSocketNotifier>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <termios.h>
-#include <unistd.h>
 
 PtyHost::PtyHost(SimDrive &drive, QObject *parent) : QObject(parent), m_drive(drive)
 {
@@ -214,8 +214,9 @@ QString PtyHost::statsText() const
     const Stats s = turnaround();
     if (s.count == 0)
         return QStringLiteral("turnaround: no exchanges yet");
-    return QStringLiteral("turnaround (last answer byte to next request byte): %1 exchanges, "
-                          "min %2 ms, mean %3 ms, max %4 ms")
+    return QStringLiteral(
+               "turnaround (last answer byte to next request byte): %1 exchanges, "
+               "min %2 ms, mean %3 ms, max %4 ms")
         .arg(s.count)
         .arg(s.minMs, 0, 'f', 2)
         .arg(s.meanMs, 0, 'f', 2)

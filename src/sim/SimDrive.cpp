@@ -18,26 +18,26 @@ constexpr char kEot = 0x04;
 
 // Factory settings of each family, as a fresh drive leaves the works.
 constexpr std::array<qint32, SimDrive::kParamCount> kFactory410 = {
-    30000, 10, 60, 200, 50, 0, 0, 0, 10, 0,       // 0..9
-    1, 1, 0, 0, 90, 300, 300, 0, 0, 500,          // 10..19
-    1000, 0, 0, 0, 0, 0, 0, 0, 2, 0,              // 20..29
-    5, 0, 0, 0, 0, 0, 8, 0, 26, 0,                // 30..39
-    200, 0, 4, 0, 0, 3000, 1, 1, 0, 0,            // 40..49
-    300, 3000, 0, 0, 2048, 1, 8192, 115, 600, 150,  // 50..59
-    30, 0, 0, 0, 0, 7, 0, 280, 0, 0,              // 60..69
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0,                 // 70..79
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0,                 // 80..89 (not in this family)
+    30000, 10,   60, 200, 50,   0,    0,    0,   10,  0,    // 0..9
+    1,     1,    0,  0,   90,   300,  300,  0,   0,   500,  // 10..19
+    1000,  0,    0,  0,   0,    0,    0,    0,   2,   0,    // 20..29
+    5,     0,    0,  0,   0,    0,    8,    0,   26,  0,    // 30..39
+    200,   0,    4,  0,   0,    3000, 1,    1,   0,   0,    // 40..49
+    300,   3000, 0,  0,   2048, 1,    8192, 115, 600, 150,  // 50..59
+    30,    0,    0,  0,   0,    7,    0,    280, 0,   0,    // 60..69
+    0,     0,    0,  0,   0,    0,    0,    0,   0,   0,    // 70..79
+    0,     0,    0,  0,   0,    0,    0,    0,   0,   0,    // 80..89 (not in this family)
 };
 constexpr std::array<qint32, SimDrive::kParamCount> kFactory730 = {
-    60, 200, 50, 0, 0, 0, 10, 0, 0, 0,              // 0..9
-    0, 0, 0, 0, 0, 2, 3000, 300, 300, 1,            // 10..19
-    0, 30000, 10, 1, 1, 0, 4, 0, 0, 0,              // 20..29
-    500, 50, 1000, 100, 100, 4096, 8192, 0, 0, 0,   // 30..39
-    50, 100, 0, 200, 1000, 0, 500, 0, 1, 500,       // 40..49
-    300, 3000, 0, 0, 2048, 1, 8192, 115, 600, 150,  // 50..59
-    30, 0, 0, 0, 0, 1, 0, 280, 0, 0,                // 60..69
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0,                   // 70..79
-    10000, 1000, 95, 50, 0, 0, 0, 0, 0, 0,          // 80..89
+    60,    200,   50,   0,   0,    0,    10,   0,   0,   0,    // 0..9
+    0,     0,     0,    0,   0,    2,    3000, 300, 300, 1,    // 10..19
+    0,     30000, 10,   1,   1,    0,    4,    0,   0,   0,    // 20..29
+    500,   50,    1000, 100, 100,  4096, 8192, 0,   0,   0,    // 30..39
+    50,    100,   0,    200, 1000, 0,    500,  0,   1,   500,  // 40..49
+    300,   3000,  0,    0,   2048, 1,    8192, 115, 600, 150,  // 50..59
+    30,    0,     0,    0,   0,    1,    0,    280, 0,   0,    // 60..69
+    0,     0,     0,    0,   0,    0,    0,    0,   0,   0,    // 70..79
+    10000, 1000,  95,   50,  0,    0,    0,    0,   0,   0,    // 80..89
 };
 
 // Status word bits of the "S" answer.
@@ -68,16 +68,25 @@ enum : quint16 {
 };
 
 // Input rows with a function of their own.
-enum { kInServo = 0, kInFwdLimit = 1, kInRevLimit = 2, kInAlarmReset = 3, kInPosJog = 5,
-       kInNegJog = 6, kInZstr = 7, kInDec = 8, kInHold = 9 };
+enum {
+    kInServo = 0,
+    kInFwdLimit = 1,
+    kInRevLimit = 2,
+    kInAlarmReset = 3,
+    kInPosJog = 5,
+    kInNegJog = 6,
+    kInZstr = 7,
+    kInDec = 8,
+    kInHold = 9
+};
 
 // Alarms that only a power cycle (the operator's "alarm clear") removes.
 constexpr quint32 kSevereAlarms = (1u << 0) | (1u << 5) | (1u << 9);
 
 constexpr double kTorquePerAccel = 100.0 / 60.0;  // % per rpm/ms: 100 % gives 60 rpm/ms
-constexpr double kSpeedLoop = 0.25;                // speed follows its reference, tau 4 ms
+constexpr double kSpeedLoop = 0.25;               // speed follows its reference, tau 4 ms
 constexpr double kMaxSpeed = 20000;
-constexpr double kRatedSpeed = 3000;  // acceleration times run from 0 to this speed
+constexpr double kRatedSpeed = 3000;        // acceleration times run from 0 to this speed
 constexpr double kSpeedTriggerLevel = 50;   // rpm
 constexpr double kTorqueTriggerLevel = 10;  // %
 
@@ -239,8 +248,10 @@ void SimDrive::step()
         const double devRev = (m_cmdPos - m_fbPos) / ppr;
         const double reference = m_cmdSpeed + positionGain() * devRev * 60.0;
         m_speed += (reference - m_speed) * kSpeedLoop;
-        const double friction =
-            (m_speed > 0.5 ? 3.0 : m_speed < -0.5 ? -3.0 : 0.0) + m_speed * 0.002;
+        const double friction = (m_speed > 0.5    ? 3.0
+                                 : m_speed < -0.5 ? -3.0
+                                                  : 0.0) +
+                                m_speed * 0.002;
         double t = (m_speed - before) * kTorquePerAccel + friction;
         const double fwd = torqueLimit(true), rev = torqueLimit(false);
         m_torqueLimited = t > fwd || t < -rev;
@@ -290,10 +301,18 @@ void SimDrive::step()
                 const double a = m_source == 0 ? prev.speed : prev.torque;
                 const double b = m_source == 0 ? cur.speed : cur.torque;
                 switch (m_edge) {
-                case 0: hit = a < level && b >= level; break;
-                case 1: hit = a >= level && b < level; break;
-                case 2: hit = a > -level && b <= -level; break;
-                default: hit = a <= -level && b > -level; break;
+                    case 0:
+                        hit = a < level && b >= level;
+                        break;
+                    case 1:
+                        hit = a >= level && b < level;
+                        break;
+                    case 2:
+                        hit = a > -level && b <= -level;
+                        break;
+                    default:
+                        hit = a <= -level && b > -level;
+                        break;
                 }
             }
             if (hit) {
@@ -396,19 +415,43 @@ quint32 SimDrive::ioWord() const
 
 // --- family parameters -----------------------------------------------------------------------
 
-qint32 SimDrive::jogSpeed() const { return param(is410() ? 19 : 46); }
-qint32 SimDrive::jogAccel() const { return param(is410() ? 40 : 43); }
-qint32 SimDrive::speedLimit() const { return param(is410() ? 45 : 16); }
+qint32 SimDrive::jogSpeed() const
+{
+    return param(is410() ? 19 : 46);
+}
+qint32 SimDrive::jogAccel() const
+{
+    return param(is410() ? 40 : 43);
+}
+qint32 SimDrive::speedLimit() const
+{
+    return param(is410() ? 45 : 16);
+}
 qint32 SimDrive::torqueLimit(bool forward) const
 {
     return param(is410() ? (forward ? 15 : 16) : (forward ? 17 : 18));
 }
-qint32 SimDrive::inPosRange() const { return param(is410() ? 1 : 22); }
-qint32 SimDrive::allowedDeviation() const { return param(is410() ? 0 : 21); }
+qint32 SimDrive::inPosRange() const
+{
+    return param(is410() ? 1 : 22);
+}
+qint32 SimDrive::allowedDeviation() const
+{
+    return param(is410() ? 0 : 21);
+}
 // Kept in a range where the 1 ms model stays stable.
-qint32 SimDrive::positionGain() const { return std::clamp(param(is410() ? 2 : 0), 1, 300); }
-double SimDrive::pulsesPerRev() const { return param(56) > 0 ? param(56) : 8192; }
-bool SimDrive::dynamicBrake() const { return is410() ? param(46) != 0 : true; }
+qint32 SimDrive::positionGain() const
+{
+    return std::clamp(param(is410() ? 2 : 0), 1, 300);
+}
+double SimDrive::pulsesPerRev() const
+{
+    return param(56) > 0 ? param(56) : 8192;
+}
+bool SimDrive::dynamicBrake() const
+{
+    return is410() ? param(46) != 0 : true;
+}
 
 // --- control -------------------------------------------------------------------------------
 
@@ -443,24 +486,24 @@ void SimDrive::setInput(int row, bool active)
     if (was == active)
         return;
     switch (row) {
-    case kInServo:
-        if (active)
-            answerCommand("SVON");
-        else
-            answerCommand("SVOFF");
-        break;
-    case kInAlarmReset:
-        if (active)
-            answerCommand("ARST");
-        break;
-    case kInPosJog:
-        answerCommand(active ? "PJOG" : "JOGOFF");
-        break;
-    case kInNegJog:
-        answerCommand(active ? "NJOG" : "JOGOFF");
-        break;
-    default:
-        break;
+        case kInServo:
+            if (active)
+                answerCommand("SVON");
+            else
+                answerCommand("SVOFF");
+            break;
+        case kInAlarmReset:
+            if (active)
+                answerCommand("ARST");
+            break;
+        case kInPosJog:
+            answerCommand(active ? "PJOG" : "JOGOFF");
+            break;
+        case kInNegJog:
+            answerCommand(active ? "NJOG" : "JOGOFF");
+            break;
+        default:
+            break;
     }
 }
 
@@ -596,8 +639,7 @@ QByteArray SimDrive::answer(const QByteArray &command)
         "SVON", "SVOFF", "EMCON", "EMCOFF", "PJOG", "NJOG", "JOGOFF",
         "ARST", "HCL",   "MHCL",  "PCLR",   "TRST", "PINT", "NINT",
     };
-    const bool known = kCommands.contains(word) &&
-                       !(is410() && (word == "PINT" || word == "NINT"));
+    const bool known = kCommands.contains(word) && !(is410() && (word == "PINT" || word == "NINT"));
     if (!known)
         return ack(word, 2);
     return noArgs ? answerCommand(word) : QByteArray();
@@ -654,9 +696,14 @@ quint8 SimDrive::memoryByte(quint32 address) const
         return le(quint32(param((a - 0x1000) / 4)), a);
     if (a >= 0x8000 && a < 0x8020) {
         const quint32 values[] = {
-            statusWord(), ioWord(), m_alarm,
-            quint32(qint32(roundToInt(m_speed))), quint32(qint32(roundToInt(m_torque))),
-            wrap32(m_fbPos), wrap32(m_cmdPos), wrap32(m_cmdPos - m_fbPos),
+            statusWord(),
+            ioWord(),
+            m_alarm,
+            quint32(qint32(roundToInt(m_speed))),
+            quint32(qint32(roundToInt(m_torque))),
+            wrap32(m_fbPos),
+            wrap32(m_cmdPos),
+            wrap32(m_cmdPos - m_fbPos),
         };
         return le(values[(a - 0x8000) / 4], a);
     }
@@ -684,8 +731,8 @@ QByteArray SimDrive::answerVv(const QList<QByteArray> &args) const
     body += ';' + word8(wrap32(m_fbPos));
     body += ';' + word8(wrap32(m_cmdPos));
     body += ';' + word8(wrap32(m_cmdPos - m_fbPos));
-    body += ';' + num4(is410() ? 0 : 0x0118);  // VM: DC bus, raw
-    body += ';' + num4(is410() ? 0 : param(35));  // analogue command A/D: at its middle
+    body += ';' + num4(is410() ? 0 : 0x0118);        // VM: DC bus, raw
+    body += ';' + num4(is410() ? 0 : param(35));     // analogue command A/D: at its middle
     body += ';' + num4(0x800 + roundToInt(tq * 8));  // U phase current, raw
     body += ';' + num4(0x800 - roundToInt(tq * 4));  // V phase current, raw
     body += ';' + num4(0x200 + roundToInt(m_load));  // thermistor, raw
@@ -695,16 +742,26 @@ QByteArray SimDrive::answerVv(const QList<QByteArray> &args) const
 qint32 SimDrive::monitorItem(int item) const
 {
     switch (item) {
-    case 0: return qint32(wrap32(m_fbPos));
-    case 1: return qint32(wrap32(m_cmdPos));
-    case 2: return qint32(wrap32(m_cmdPos - m_fbPos));
-    case 4: return qint32(roundToInt(m_speed));
-    case 5: return qint32(roundToInt(m_cmdSpeed));
-    case 6: return qint32(roundToInt(m_torque));
-    case 8: return qint32(roundToInt(m_load));
-    case 9: return qint32(roundToInt(m_peak));
-    case 0x10: return is410() ? qint32(statusWord()) : 0;
-    default: return 0;  // 3: no pulse input; 7, 0A..0F: none
+        case 0:
+            return qint32(wrap32(m_fbPos));
+        case 1:
+            return qint32(wrap32(m_cmdPos));
+        case 2:
+            return qint32(wrap32(m_cmdPos - m_fbPos));
+        case 4:
+            return qint32(roundToInt(m_speed));
+        case 5:
+            return qint32(roundToInt(m_cmdSpeed));
+        case 6:
+            return qint32(roundToInt(m_torque));
+        case 8:
+            return qint32(roundToInt(m_load));
+        case 9:
+            return qint32(roundToInt(m_peak));
+        case 0x10:
+            return is410() ? qint32(statusWord()) : 0;
+        default:
+            return 0;  // 3: no pulse input; 7, 0A..0F: none
     }
 }
 
@@ -780,9 +837,8 @@ QByteArray SimDrive::answerCapture(const QList<QByteArray> &args)
         return frame("T;" + num4(0));
     const int b = m_nextBlock;
     m_nextBlock = std::min(8, m_nextBlock + 1);  // after block 8, block 8 again until run is 0
-    const quint16 mask = (m_statusSel >= 0 && m_statusSel <= 4)
-                             ? quint16(1u << (12 - m_statusSel))
-                             : quint16(0);
+    const quint16 mask =
+        (m_statusSel >= 0 && m_statusSel <= 4) ? quint16(1u << (12 - m_statusSel)) : quint16(0);
     const double torqueFs = is410() ? 484 : 1000;
     const double speedFs = 6000;
     QByteArray body = "T;" + num4(b);
@@ -883,12 +939,14 @@ void SimDrive::loadState()
         for (int n = 1; QFileInfo::exists(aside) || QFileInfo(aside).isSymLink(); ++n)
             aside = m_statePath + QStringLiteral(".bad.%1").arg(n);
         if (QFile::rename(m_statePath, aside)) {
-            m_stateError = QStringLiteral("State file %1 %2; moved to %3, starting from the "
-                                          "factory settings.")
+            m_stateError = QStringLiteral(
+                               "State file %1 %2; moved to %3, starting from the "
+                               "factory settings.")
                                .arg(m_statePath, why, aside);
         } else {
-            m_stateError = QStringLiteral("State file %1 %2 and could not be moved aside; it "
-                                          "is left alone and nothing will be saved.")
+            m_stateError = QStringLiteral(
+                               "State file %1 %2 and could not be moved aside; it "
+                               "is left alone and nothing will be saved.")
                                .arg(m_statePath, why);
             m_statePath.clear();
         }
@@ -916,8 +974,7 @@ void SimDrive::loadState()
         const QJsonArray params = o.value(QStringLiteral("params")).toArray();
         const QJsonArray hist = o.value(QStringLiteral("history")).toArray();
         const QJsonArray longHist = o.value(QStringLiteral("longHistory")).toArray();
-        if (!v.isObject() || params.size() > kParamCount || hist.size() > 8 ||
-            longHist.size() > 32)
+        if (!v.isObject() || params.size() > kParamCount || hist.size() > 8 || longHist.size() > 32)
             return reject(QStringLiteral("is not a drive state"));
         const auto whole = [](const QJsonValue &x, double lo, double hi, double *out) {
             const double d = x.toDouble(NAN);

@@ -102,7 +102,7 @@ private:
     struct Memory
     {
         std::array<qint32, kParamCount> params{};
-        std::array<quint32, 8> history{};        // newest first
+        std::array<quint32, 8> history{};       // newest first
         std::array<quint32, 32> longHistory{};  // newest first
     };
     struct Sample
@@ -173,7 +173,7 @@ private:
     // motion and I/O
     bool m_servo = false;
     bool m_emc = false;
-    int m_runDir = 0;        // -1, 0, +1
+    int m_runDir = 0;         // -1, 0, +1
     bool m_internal = false;  // PINT/NINT rather than jog
     quint32 m_inputs = 0;
     quint32 m_alarm = 0;

@@ -3,13 +3,13 @@
 #include "SimConsole.h"
 #include "SimDrive.h"
 
+#include <sys/socket.h>
+#include <unistd.h>
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QSocketNotifier>
 #include <csignal>
 #include <cstdio>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace {
 
@@ -51,8 +51,7 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationVersion(QStringLiteral("0.06"));
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QString::fromLatin1(kDescription) +
-                                     SimConsole::helpText());
+    parser.setApplicationDescription(QString::fromLatin1(kDescription) + SimConsole::helpText());
     parser.addHelpOption();
     parser.addVersionOption();
     const QCommandLineOption family(QStringLiteral("family"),
@@ -91,8 +90,7 @@ int main(int argc, char *argv[])
     const QCommandLineOption log(
         QStringLiteral("log"),
         QStringLiteral("Print every request (\"> \") and its answer (\"< \", before faults)."));
-    parser.addOptions(
-        {family, link, state, seed, drop, corrupt, garbage, delay, baud, stats, log});
+    parser.addOptions({family, link, state, seed, drop, corrupt, garbage, delay, baud, stats, log});
     parser.process(app);
 
     const auto fail = [](const QString &text) {
@@ -111,8 +109,8 @@ int main(int argc, char *argv[])
     {
         const QCommandLineOption &option;
         double *value;
-    } probabilities[] = {{drop, &faults.drop}, {corrupt, &faults.corrupt},
-                         {garbage, &faults.garbage}};
+    } probabilities[] = {
+        {drop, &faults.drop}, {corrupt, &faults.corrupt}, {garbage, &faults.garbage}};
     for (const auto &p : probabilities) {
         *p.value = parser.value(p.option).toDouble(&ok);
         if (!ok || *p.value < 0 || *p.value > 1)
@@ -134,16 +132,16 @@ int main(int argc, char *argv[])
             std::fputs(qPrintable(note + u'\n'), stderr);
     }
     if (parser.isSet(log)) {
-        QObject::connect(&drive, &SimDrive::exchanged, &app,
-                         [](const QByteArray &command, const QByteArray &answer) {
-                             const auto printable = [](QByteArray b) {
-                                 return QString::fromLatin1(
-                                     b.replace('\x02', "<STX>").replace('\x03', "<ETX>"));
-                             };
-                             say(QStringLiteral("> ") + printable(command));
-                             say(answer.isEmpty() ? QStringLiteral("< (silent)")
-                                                  : QStringLiteral("< ") + printable(answer));
-                         });
+        QObject::connect(
+            &drive, &SimDrive::exchanged, &app,
+            [](const QByteArray &command, const QByteArray &answer) {
+                const auto printable = [](QByteArray b) {
+                    return QString::fromLatin1(b.replace('\x02', "<STX>").replace('\x03', "<ETX>"));
+                };
+                say(QStringLiteral("> ") + printable(command));
+                say(answer.isEmpty() ? QStringLiteral("< (silent)")
+                                     : QStringLiteral("< ") + printable(answer));
+            });
     }
     PtyHost host(drive);
     host.setBaud(baudRate);

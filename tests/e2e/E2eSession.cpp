@@ -55,10 +55,9 @@ bool E2eSession::start()
         m_drive = std::make_unique<SimDrive>(m_options.family);
         m_host = std::make_unique<PtyHost>(*m_drive);
         m_host->setBaud(m_options.baud);
-        QObject::connect(m_drive.get(), &SimDrive::exchanged,
-                         [this](const QByteArray &command, const QByteArray &) {
-                             m_requests << command;
-                         });
+        QObject::connect(
+            m_drive.get(), &SimDrive::exchanged,
+            [this](const QByteArray &command, const QByteArray &) { m_requests << command; });
         if (!m_host->open({}, &m_error))
             return false;
         m_port = m_host->devicePath();

@@ -28,10 +28,10 @@ public:
     {
         SimDrive::Family family = SimDrive::Family::DV730;
         Drive drive = Drive::InProcess;
-        int baud = 0;                // pacing of the drive's answers; 0: none
-        QByteArray settingsFile;     // contents of suse_r.dat; empty: no file
-        QStringList programArgs;     // more arguments for ktv410
-        QStringList environment;     // more NAME=value entries for ktv410
+        int baud = 0;             // pacing of the drive's answers; 0: none
+        QByteArray settingsFile;  // contents of suse_r.dat; empty: no file
+        QStringList programArgs;  // more arguments for ktv410
+        QStringList environment;  // more NAME=value entries for ktv410
     };
 
     E2eSession();
@@ -49,8 +49,8 @@ public:
     bool waitForRequests(int count, int timeoutMs = 30000);
     bool waitFor(const std::function<bool()> &condition, int timeoutMs = 30000);
 
-    SimDrive &drive() { return *m_drive; }  // InProcess only
-    PtyHost &host() { return *m_host; }     // InProcess only
+    SimDrive &drive() { return *m_drive; }    // InProcess only
+    PtyHost &host() { return *m_host; }       // InProcess only
     void simCommand(const QByteArray &line);  // SimProgram only
     QProcess &program() { return m_program; }
     QString workDir() const { return m_dir.path(); }

@@ -33,8 +33,8 @@ void TestE2eLink::startUpAndSteadyPolling_data()
     QTest::addColumn<SimDrive::Family>("family");
     QTest::addColumn<E2eSession::Drive>("drive");
     QTest::addColumn<int>("baud");
-    QTest::newRow("DV730 in process") << SimDrive::Family::DV730 << E2eSession::Drive::InProcess
-                                      << 0;
+    QTest::newRow("DV730 in process")
+        << SimDrive::Family::DV730 << E2eSession::Drive::InProcess << 0;
     QTest::newRow("DV410 simulator program, 9600 baud")
         << SimDrive::Family::DV410 << E2eSession::Drive::SimProgram << 9600;
 }

@@ -22,9 +22,10 @@ void TestE2eXvfb::windowShowsUnderX()
 
     // Xvfb picks a free display and tells its number on the descriptor given.
     QProcess server;
-    server.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                        QStringLiteral("0"), QStringLiteral("1280x1024x24"),
-                        QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    server.start(xvfb,
+                 {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                  QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
+                  QStringLiteral("tcp")});
     QVERIFY(server.waitForStarted(10000));
     QByteArray number;
     QVERIFY(QTest::qWaitFor(

@@ -3,12 +3,12 @@
 #include "SimDrive.h"
 #include "TestMain.h"
 
-#include <QFile>
-#include <QFileInfo>
-#include <QTemporaryDir>
 #include <fcntl.h>
 #include <termios.h>
 #include <unistd.h>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 Q_DECLARE_METATYPE(SimDrive::Family)
 
@@ -136,11 +136,23 @@ void TestSim::malformedRequests_data()
     QTest::addColumn<bool>("answered");
     const QByteArray s = req("S");
     QTest::newRow("noise before a frame") << "\xff\x01zz;" + s << true;
-    QTest::newRow("STX restarts a frame") << "\x02" "99;SV" + s << true;
+    QTest::newRow("STX restarts a frame") << "\x02"
+                                             "99;SV" +
+                                                 s
+                                          << true;
     QTest::newRow("other station") << req("98;S").mid(3).prepend("\x02") << false;
-    QTest::newRow("no station separator") << QByteArray("\x02" "99S\x04") << false;
-    QTest::newRow("ETX is not a request end") << QByteArray("\x02" "99;S\x03") << false;
-    QTest::newRow("control char inside") << QByteArray("\x02" "99;S\x01\x04") << false;
+    QTest::newRow("no station separator") << QByteArray(
+                                                 "\x02"
+                                                 "99S\x04")
+                                          << false;
+    QTest::newRow("ETX is not a request end") << QByteArray(
+                                                     "\x02"
+                                                     "99;S\x03")
+                                              << false;
+    QTest::newRow("control char inside") << QByteArray(
+                                                "\x02"
+                                                "99;S\x01\x04")
+                                         << false;
     QTest::newRow("overlong") << req("S;" + QByteArray(2000, 'A')) << false;
     QTest::newRow("empty command") << req("") << false;
     QTest::newRow("blank in word") << req("S S") << false;
@@ -163,12 +175,16 @@ void TestSim::malformedRequests()
     QFETCH(bool, answered);
     SimDrive drive(SimDrive::Family::DV410);
     const QByteArray out = drive.receive(bytes);
-    QCOMPARE(out.startsWith("\x02" "99;S;"), answered);
+    QCOMPARE(out.startsWith("\x02"
+                            "99;S;"),
+             answered);
     if (!answered)
         QCOMPARE(out, QByteArray());
     // Nothing was stored, and the drive still answers the next request.
     QCOMPARE(drive.param(0), 30000);
-    QVERIFY(drive.receive(req("S")).startsWith("\x02" "99;S;"));
+    QVERIFY(
+        drive.receive(req("S")).startsWith("\x02"
+                                           "99;S;"));
 }
 
 void TestSim::jogRampsAndSettles()
@@ -221,7 +237,7 @@ void TestSim::alarmsAndHistory()
     QVERIFY(!drive.servoOn());
     QVERIFY(drive.statusWord() & (1u << 23));
     QCOMPARE(drive.statusWord() & (1u << 15), 0u);  // green lamp out
-    QCOMPARE(drive.ioWord() & 7u, 3u);             // ALARM on, READY and INPOS off
+    QCOMPARE(drive.ioWord() & 7u, 3u);              // ALARM on, READY and INPOS off
     QCOMPARE(drive.receive(req("SVON")), ans("SVON;1"));
     QCOMPARE(drive.receive(req("ALM")),
              ans("ALM;00000009;00000001;00000008;" + repeated("00000000", 6)));
@@ -331,11 +347,11 @@ void TestSim::writeThenReadBack()
 
     const QList<QByteArray> r0 = fields(drive.receive(req("R;00")));
     QCOMPARE(r0.size(), 51);
-    QCOMPARE(r0.mid(0, 7), QByteArrayList({"0000", "FFFF", "00FF", "00009C40", "FFFF63C0",
-                                           "7FFF", "0000"}));
+    QCOMPARE(r0.mid(0, 7),
+             QByteArrayList({"0000", "FFFF", "00FF", "00009C40", "FFFF63C0", "7FFF", "0000"}));
     QCOMPARE(r0[50], QByteArray("0031"));
-    QCOMPARE(fields(drive.receive(req("R;01"))), QByteArrayList({"0001"}) + QByteArrayList(
-                                                     QList<QByteArray>(40, "002A")));
+    QCOMPARE(fields(drive.receive(req("R;01"))),
+             QByteArrayList({"0001"}) + QByteArrayList(QList<QByteArray>(40, "002A")));
     // Parameter 65 names the motor in the status answer.
     QCOMPARE(fields(drive.receive(req("S")))[2], QByteArray("012A"));
 
@@ -440,25 +456,30 @@ void TestSim::consoleCommands_data()
     QTest::addColumn<QString>("reply");
     QTest::addColumn<QByteArray>("request");
     QTest::addColumn<QByteArray>("answer");
-    QTest::newRow("family") << "family dv410" << "family DV410" << QByteArray("S")
+    QTest::newRow("family") << "family dv410"
+                            << "family DV410" << QByteArray("S")
                             << ans("S;08008040;0000;0007;0000;0000;0000;0000;01E4;1770;V1.05;"
                                    "DV410");
-    QTest::newRow("alarm") << "alarm raise 12" << "alarm word 00001000" << QByteArray("ALM")
+    QTest::newRow("alarm") << "alarm raise 12"
+                           << "alarm word 00001000" << QByteArray("ALM")
                            << ans("ALM;00001000;00001000;" + repeated("00000000", 7));
-    QTest::newRow("input") << "input 4 on" << "inputs 0010" << QByteArray("IO")
-                           << ans("IO;FFEFFFFE");
-    QTest::newRow("inputs") << "inputs 1801" << "inputs 1801" << QByteArray("IO")
+    QTest::newRow("input") << "input 4 on"
+                           << "inputs 0010" << QByteArray("IO") << ans("IO;FFEFFFFE");
+    QTest::newRow("inputs") << "inputs 1801"
+                            << "inputs 1801" << QByteArray("IO")
                             << ans("IO;E7FEFFFC");  // row 0 turned the servo on
-    QTest::newRow("drop") << "drop 1" << "dropping the next 1 answers" << QByteArray("S")
-                          << QByteArray();
-    QTest::newRow("bad alarm bit") << "alarm raise 40"
-                                   << "usage: alarm raise BIT | alarm clear [BIT]"
-                                   << QByteArray("ALM")
-                                   << ans("ALM;00000000;" + repeated("00000000", 8));
-    QTest::newRow("bad input") << "input 13 on" << "usage: input ROW(0..12) on|off"
-                               << QByteArray("IO") << ans("IO;FFFFFFFE");
-    QTest::newRow("unknown") << "jump" << "unknown command \"jump\"; type help"
-                             << QByteArray("IO") << ans("IO;FFFFFFFE");
+    QTest::newRow("drop") << "drop 1"
+                          << "dropping the next 1 answers" << QByteArray("S") << QByteArray();
+    QTest::newRow("bad alarm bit")
+        << "alarm raise 40"
+        << "usage: alarm raise BIT | alarm clear [BIT]" << QByteArray("ALM")
+        << ans("ALM;00000000;" + repeated("00000000", 8));
+    QTest::newRow("bad input") << "input 13 on"
+                               << "usage: input ROW(0..12) on|off" << QByteArray("IO")
+                               << ans("IO;FFFFFFFE");
+    QTest::newRow("unknown") << "jump"
+                             << "unknown command \"jump\"; type help" << QByteArray("IO")
+                             << ans("IO;FFFFFFFE");
 }
 
 void TestSim::consoleCommands()
@@ -513,7 +534,9 @@ void TestSim::unplugAndPlugAtSamePath()
 
     int fd = openPort();
     QVERIFY(fd >= 0);
-    QVERIFY(exchange(fd).startsWith("\x02" "99;S;08008040;"));
+    QVERIFY(
+        exchange(fd).startsWith("\x02"
+                                "99;S;08008040;"));
 
     host.unplug();
     QVERIFY(!QFileInfo::exists(link));
@@ -525,7 +548,9 @@ void TestSim::unplugAndPlugAtSamePath()
     QCOMPARE(QFileInfo(link).symLinkTarget(), host.devicePath());
     fd = openPort();
     QVERIFY(fd >= 0);
-    QVERIFY(exchange(fd).startsWith("\x02" "99;S;08008040;"));
+    QVERIFY(
+        exchange(fd).startsWith("\x02"
+                                "99;S;08008040;"));
     ::close(fd);
     QCOMPARE(host.turnaround().count, 0);  // one request per connection: nothing to time
 
