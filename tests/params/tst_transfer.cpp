@@ -42,6 +42,7 @@ private Q_SLOTS:
     void lostWriteAnswer_data();
     void lostWriteAnswer();
     void blockArrivingAfterCancelIsNotMisplaced();
+    void writeCancelledWhileBlockOnItsWayEnds();
     void shortReadAnswerTakesNothing_data();
     void shortReadAnswerTakesNothing();
     void noTransferStartsTwice();
@@ -468,6 +469,33 @@ void TestTransfer::blockArrivingAfterCancelIsNotMisplaced()
     QCOMPARE(editor->text, before);  // block 1 never lands in boxes 0..49
     QCOMPARE(g->PrmBlock, 0);
     QCOMPARE(sent(), QByteArray("S"));
+}
+
+void TestTransfer::writeCancelledWhileBlockOnItsWayEnds()
+{
+    g->MaintenanceMode = true;
+    status();
+    readAll();
+    editor->text[65] = QStringLiteral("5");
+    transfer->StartWrite();
+    status();
+    QVERIFY(sent().startsWith("W;00;"));
+    // Block 0's acknowledgement arrives late, while the failure message is open, and sends
+    // block 1; the user cancels (and is told once more, as the write had gone on).
+    bool late = true;
+    prompt->onShow = [this, &late](const ScriptedPrompt::Shown &) {
+        if (std::exchange(late, false))
+            reply("W", {});
+    };
+    prompt->answer(Prompt::Answer::Cancel);
+    prompt->answer(Prompt::Answer::Cancel);
+    timeout();
+    QCOMPARE(prompt->shown.size(), 2);
+    QVERIFY(sent().startsWith("W;01;"));
+    QCOMPARE(g->PrmBlock, 0);
+    reply("W", {});  // block 1's acknowledgement starts nothing again
+    QCOMPARE(sent(), QByteArray("S"));
+    QCOMPARE(transfer->state(), ParamTransfer::State::Idle);
 }
 
 void TestTransfer::shortReadAnswerTakesNothing_data()
