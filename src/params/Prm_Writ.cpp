@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QTabBar>
@@ -86,7 +87,11 @@ Prm_Writ::Prm_Writ(AppGlobals &g, DriveLink &link, Prompt &prompt, QWidget *pare
     connect(CmdFile[1], &QPushButton::clicked, this, &Prm_Writ::saveFile);
     connect(&m_link, &DriveLink::readButtonEnabled, this, &Prm_Writ::setReadEnabled);
     connect(&m_link, &DriveLink::writeButtonEnabled, this, &Prm_Writ::setWriteEnabled);
-    m_link.addFamilyStep([this](const QString &family) { adaptFamily(family); });
+    // The link outlives no window in the program, but may in a test: hold the window weakly.
+    m_link.addFamilyStep([self = QPointer<Prm_Writ>(this)](const QString &family) {
+        if (self)
+            self->adaptFamily(family);
+    });
 }
 
 void Prm_Writ::buildControls()
