@@ -164,7 +164,7 @@ void HMon::buildDials()
 {
     static const char *const kTitles[3] = {"Vertical(速度)", "Vertical(ﾄﾙｸ)", "Horizontal"};
     static const char *const kUnits[3] = {"rpm", "％", "sec"};
-    static const char *const kPositions[12] = {"2500", "1000", "500", "250", "200", "100",
+    static const char *const kPositions[12] = {"2500", "1000", "500",  "250", "200", "100",
                                                "50",   "20",   "0.05", "0.1", "0.2", "0.5"};
     for (int d = 0; d < 3; ++d) {
         auto *dial = new QWidget(this);
@@ -318,6 +318,7 @@ void HMon::applyCaptions(bool english)
     ImgEdje->move(tw(330), ImgEdje->y());
     setMinimumWidth(tw(kEnglishWidth));
     resize(tw(kEnglishWidth), height());
+    fitFrame();
 
     // Knobs: a large dot low in a 375 x 375 label.
     m_englishLayout = true;
@@ -449,11 +450,10 @@ void HMon::openFile()
             rejected = true;
         if (rejected) {
             const bool en = m_g.english();
-            m_prompt.message(name + u'\r' +
-                                 pick(en, "It is not a file of waveform data.",
-                                      "波形ﾃﾞｰﾀのﾌｧｲﾙではありません"),
-                             pick(en, "error", "エラー"), Prompt::Buttons::Ok,
-                             Prompt::Icon::Critical);
+            m_prompt.message(
+                name + u'\r' +
+                    pick(en, "It is not a file of waveform data.", "波形ﾃﾞｰﾀのﾌｧｲﾙではありません"),
+                pick(en, "error", "エラー"), Prompt::Buttons::Ok, Prompt::Icon::Critical);
             continue;  // the open dialog again
         }
         if (!csv)
@@ -480,11 +480,10 @@ void HMon::saveFile()
                         file.commit();
         if (!ok) {
             const bool en = m_g.english();
-            m_prompt.message(name + u'\r' +
-                                 pick(en, "The file could not be saved.",
-                                      "ﾌｧｲﾙに保存できませんでした"),
-                             pick(en, "Error", "エラー"), Prompt::Buttons::Ok,
-                             Prompt::Icon::Critical);
+            m_prompt.message(
+                name + u'\r' +
+                    pick(en, "The file could not be saved.", "ﾌｧｲﾙに保存できませんでした"),
+                pick(en, "Error", "エラー"), Prompt::Buttons::Ok, Prompt::Icon::Critical);
         }
     }
     sendStatusRequest();
@@ -592,8 +591,8 @@ void HMon::PlaceZeroMarker(int c)
 void HMon::PlaceDialKnob(int d)
 {
     PicDial[d]->setFocus();
-    moveKnob(d, wave::dialKnobTop(dialLayout(), wave::KnobStyle{m_englishLayout},
-                                  m_g.DialPosition[d]));
+    moveKnob(
+        d, wave::dialKnobTop(dialLayout(), wave::KnobStyle{m_englishLayout}, m_g.DialPosition[d]));
     if (d < 2)
         DrawTrace(d);
 }
@@ -670,13 +669,21 @@ int HMon::dialOf(QObject *watched) const
 bool HMon::handleKey(QObject *watched, int key)
 {
     switch (key) {
-    case Qt::Key_F1: run(); return true;
-    case Qt::Key_F2: openFile(); return true;
-    case Qt::Key_F3: saveFile(); return true;
-    default: break;
+        case Qt::Key_F1:
+            run();
+            return true;
+        case Qt::Key_F2:
+            openFile();
+            return true;
+        case Qt::Key_F3:
+            saveFile();
+            return true;
+        default:
+            break;
     }
     if (watched == TxtDummy1 && (key == Qt::Key_Left || key == Qt::Key_Right)) {
-        m_g.TriggerPosition = static_cast<qint16>(m_g.TriggerPosition + (key == Qt::Key_Left ? -1 : 1));
+        m_g.TriggerPosition =
+            static_cast<qint16>(m_g.TriggerPosition + (key == Qt::Key_Left ? -1 : 1));
         PlaceTriggerMarker();
         return true;
     }
@@ -719,8 +726,8 @@ bool HMon::handleMouse(QObject *watched, QEvent *event)
             if (left >= 0)
                 moveTrigger(left);
         } else if (leftReleased) {
-            m_g.TriggerPosition = static_cast<qint16>(
-                std::clamp(wave::triggerPositionAt(m_trigLeft), -32768, 32767));
+            m_g.TriggerPosition =
+                static_cast<qint16>(std::clamp(wave::triggerPositionAt(m_trigLeft), -32768, 32767));
             PlaceTriggerMarker();
         }
         return press || move || release;
@@ -793,36 +800,37 @@ bool HMon::handleMouse(QObject *watched, QEvent *event)
 bool HMon::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
-    case QEvent::ParentChange:
-        // The MDI frame holds the focus when none of the window's controls has it.
-        if (watched == this)
-            if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
-                sub->installEventFilter(this);
-        break;
-    case QEvent::KeyPress:
-        if (handleKey(watched, static_cast<QKeyEvent *>(event)->key()))
-            return true;
-        break;
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseMove:
-    case QEvent::MouseButtonRelease:
-        if (handleMouse(watched, event))
-            return true;
-        break;
-    case QEvent::FocusIn:
-    case QEvent::FocusOut: {
-        const bool in = event->type() == QEvent::FocusIn;
-        if (watched == TxtDummy1)
-            LblCursor1->setAutoFillBackground(in);
-        for (int c = 0; c < 2; ++c)
-            if (watched == Picture1[c])
-                LblCursor2[c]->setAutoFillBackground(in);
-        for (int d = 0; d < 3; ++d)
-            if (watched == PicDial[d])
-                focusDial(d, in);
-        break;
-    }
-    default: break;
+        case QEvent::ParentChange:
+            // The MDI frame holds the focus when none of the window's controls has it.
+            if (watched == this)
+                if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
+                    sub->installEventFilter(this);
+            break;
+        case QEvent::KeyPress:
+            if (handleKey(watched, static_cast<QKeyEvent *>(event)->key()))
+                return true;
+            break;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseMove:
+        case QEvent::MouseButtonRelease:
+            if (handleMouse(watched, event))
+                return true;
+            break;
+        case QEvent::FocusIn:
+        case QEvent::FocusOut: {
+            const bool in = event->type() == QEvent::FocusIn;
+            if (watched == TxtDummy1)
+                LblCursor1->setAutoFillBackground(in);
+            for (int c = 0; c < 2; ++c)
+                if (watched == Picture1[c])
+                    LblCursor2[c]->setAutoFillBackground(in);
+            for (int d = 0; d < 3; ++d)
+                if (watched == PicDial[d])
+                    focusDial(d, in);
+            break;
+        }
+        default:
+            break;
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -830,13 +838,24 @@ bool HMon::eventFilter(QObject *watched, QEvent *event)
 void HMon::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    if (!m_g.english())
-        return;
-    // In English the window is made taller for the longer texts.
+    fitFrame();
+}
+
+void HMon::fitFrame()
+{
+    // In English the window is made taller (and wide enough for the wider list frame); the
+    // designed heights count the frame and its title.
+    const bool en = m_g.english();
     if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget())) {
-        if (!sub->isMinimized() && !sub->isMaximized() && sub->height() != tw(kEnglishHeight))
-            sub->resize(sub->width(), tw(kEnglishHeight));
-    } else if (isWindow() && !isMinimized() && !isMaximized() && height() != tw(kEnglishHeight)) {
+        if (sub->isMinimized() || sub->isMaximized())
+            return;
+        const QMargins m = sub->contentsMargins();
+        const int w = std::max(sub->width(), minimumWidth() + m.left() + m.right());
+        const int h = en ? tw(kEnglishHeight) : sub->height();
+        if (w != sub->width() || h != sub->height())
+            sub->resize(w, h);
+    } else if (en && isWindow() && !isMinimized() && !isMaximized() &&
+               height() != tw(kEnglishHeight)) {
         resize(width(), tw(kEnglishHeight));
     }
 }

@@ -112,6 +112,7 @@ private:
     void applyImageToWindow(const wave::WaveImage &image);
     void sendStatusRequest();
     void installFilters();
+    void fitFrame();
     bool handleKey(QObject *watched, int key);
     bool handleMouse(QObject *watched, QEvent *event);
     int dialOf(QObject *watched) const;

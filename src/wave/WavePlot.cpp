@@ -5,7 +5,10 @@
 namespace wave {
 
 namespace {
-int roundEven(double v) { return static_cast<int>(std::nearbyint(v)); }
+int roundEven(double v)
+{
+    return static_cast<int>(std::nearbyint(v));
+}
 }  // namespace
 
 double traceFactor(int channel, int dial, qint16 speedFullScale, qint16 torqueFullScale)
@@ -24,7 +27,10 @@ double traceFactor(int channel, int dial, qint16 speedFullScale, qint16 torqueFu
     return (100.0 / torqueFullScale) * kTorque[dial];
 }
 
-int zeroMarkerTop(int channel, int level) { return level * 75 + channel * 2400 + 1350; }
+int zeroMarkerTop(int channel, int level)
+{
+    return level * 75 + channel * 2400 + 1350;
+}
 
 int zeroLineY(int channel, int markerTop)
 {
@@ -74,9 +80,15 @@ StatusTrace statusTrace(const AppGlobals &g, int set, int pass, int mask)
     return t;
 }
 
-int triggerMarkerLeft(int position) { return (clampTrigger(position) - 15) * 75 + 1875; }
+int triggerMarkerLeft(int position)
+{
+    return (clampTrigger(position) - 15) * 75 + 1875;
+}
 
-int triggerPositionAt(int markerLeft) { return roundEven((markerLeft - 1875) / 75.0 + 15); }
+int triggerPositionAt(int markerLeft)
+{
+    return roundEven((markerLeft - 1875) / 75.0 + 15);
+}
 
 int triggerTrackClick(int position, bool leftOfMarker)
 {
@@ -132,10 +144,14 @@ int dialKnobTop(const DialLayout &l, const KnobStyle &k, int position)
 {
     const int e = k.offsetE();
     switch (position) {
-    case 0: return l.T0 + l.H0 - 30 - e;
-    case 1: return l.T1 + 75 - e;
-    case 2: return l.T2 + 45 - e;
-    default: return l.T2 + l.H2 / 2 + 60 - e;
+        case 0:
+            return l.T0 + l.H0 - 30 - e;
+        case 1:
+            return l.T1 + 75 - e;
+        case 2:
+            return l.T2 + 45 - e;
+        default:
+            return l.T2 + l.H2 / 2 + 60 - e;
     }
 }
 

@@ -52,7 +52,10 @@ struct StatusTrace
 StatusTrace statusTrace(const AppGlobals &g, int set, int pass, int mask);
 
 // --- trigger marker ----------------------------------------------------------------------------
-inline int clampTrigger(int position) { return position < 0 ? 0 : (position > 30 ? 30 : position); }
+inline int clampTrigger(int position)
+{
+    return position < 0 ? 0 : (position > 30 ? 30 : position);
+}
 // Left of LblTrgView for a trigger position (clamped).
 int triggerMarkerLeft(int position);
 // Trigger position a marker left stands for, rounded half to even (not clamped).
@@ -63,7 +66,10 @@ int triggerTrackClick(int position, bool leftOfMarker);
 int triggerDragLeft(int p, int markerWidth);
 
 // --- zero markers --------------------------------------------------------------------------------
-inline int clampZero(int level) { return level < -15 ? -15 : (level > 15 ? 15 : level); }
+inline int clampZero(int level)
+{
+    return level < -15 ? -15 : (level > 15 ? 15 : level);
+}
 int zeroLevelAt(int channel, int markerTop);
 // Click on the track at or below the marker's top or above it: always an even result.
 int zeroTrackClick(int level, bool atOrBelow);
@@ -74,7 +80,7 @@ int zeroDragTop(int channel, int p, int markerHeight);
 // Vertical layout shared by the three dials, from the position labels of dial 0.
 struct DialLayout
 {
-    int T0, H0, T1, H1, T2, H2;  // tops and heights of the first three position labels
+    int T0, H0, T1, H1, T2, H2;       // tops and heights of the first three position labels
     int faceLeft, faceTop, faceSize;  // LblLocate
 };
 // English layout: knob 375 x 375 with its dot low in the label, offset E = 260.

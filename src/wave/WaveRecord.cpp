@@ -44,9 +44,8 @@ bool imageSettingsValid(const WaveImage &image)
 {
     auto within = [](int v, int count) { return v >= 0 && v < count; };
     return within(image[kWordTrigSource], kTrigItems) && within(image[kWordTrigEdge], kEdgeItems) &&
-           within(image[kWordStatusSelection], kStatusItems) &&
-           within(image[kWordTimeBase], 4) && within(image[kWordSpeedDial], 4) &&
-           within(image[kWordTorqueDial], 4);
+           within(image[kWordStatusSelection], kStatusItems) && within(image[kWordTimeBase], 4) &&
+           within(image[kWordSpeedDial], 4) && within(image[kWordTorqueDial], 4);
 }
 
 ListIndices applyImage(AppGlobals &g, const WaveImage &image)
@@ -62,8 +61,7 @@ ListIndices applyImage(AppGlobals &g, const WaveImage &image)
     g.DialPosition[1] = image[kWordTorqueDial];
     g.ZeroLevel[0] = std::clamp<qint16>(image[kWordSpeedZero], -15, 15);
     g.ZeroLevel[1] = std::clamp<qint16>(image[kWordTorqueZero], -15, 15);
-    return ListIndices{image[kWordTrigSource], image[kWordTrigEdge],
-                       image[kWordStatusSelection]};
+    return ListIndices{image[kWordTrigSource], image[kWordTrigEdge], image[kWordStatusSelection]};
 }
 
 QByteArray imageToBytes(const WaveImage &image)

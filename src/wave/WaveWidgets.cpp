@@ -7,8 +7,14 @@
 
 namespace {
 // Twips of a plot to its pixel, to the nearest pixel.
-int px(int twips) { return (twips >= 0 ? twips + 7 : twips - 7) / 15; }
-QPoint px(QPoint p) { return QPoint(px(p.x()), px(p.y())); }
+int px(int twips)
+{
+    return (twips >= 0 ? twips + 7 : twips - 7) / 15;
+}
+QPoint px(QPoint p)
+{
+    return QPoint(px(p.x()), px(p.y()));
+}
 }  // namespace
 
 PlotPicture::PlotPicture(int widthPx, int heightPx, QWidget *parent)

@@ -44,7 +44,10 @@ public:
     }
 };
 
-QByteArray answer(const QByteArray &body) { return '\x02' + QByteArray("99;") + body + '\x03'; }
+QByteArray answer(const QByteArray &body)
+{
+    return '\x02' + QByteArray("99;") + body + '\x03';
+}
 
 // A "T" answer for block b: sample j has speed base + j, torque -(base + j), status word
 // 4096 for odd j.
@@ -173,9 +176,8 @@ void TestHMon::captureRunsUntilBlock8()
     QTimer::singleShot(0, r.mon, [&] {
         QVERIFY(r.dialog.isVisible());
         QCOMPARE(r.g.SamplingRunFlag, qint16(1));
-        QCOMPARE(r.dialog.Label4->text(),
-                 english ? QStringLiteral("Under the present measurement")
-                         : QStringLiteral("ﾄﾘｶﾞ待ち中"));
+        QCOMPARE(r.dialog.Label4->text(), english ? QStringLiteral("Under the present measurement")
+                                                  : QStringLiteral("ﾄﾘｶﾞ待ち中"));
         QCOMPARE(r.dialog.Label1->text(), QString());
         r.feed(block(0, 0));  // not triggered yet
         QCOMPARE(r.dialog.Label1->text(), QString());
@@ -184,8 +186,8 @@ void TestHMon::captureRunsUntilBlock8()
             r.feed(block(b, 1000 + (b - 1) * 16));
             progress << (english ? QString::number(r.dialog.barTwips()) : r.dialog.LblT->text());
             if (b == 1) {
-                QCOMPARE(r.dialog.Label1->text(),
-                         english ? QStringLiteral("Triggered") : QStringLiteral("Ｔｒｉｇｇｅｒｅｄ"));
+                QCOMPARE(r.dialog.Label1->text(), english ? QStringLiteral("Triggered")
+                                                          : QStringLiteral("Ｔｒｉｇｇｅｒｅｄ"));
                 QCOMPARE(r.dialog.Label4->text(),
                          english ? QStringLiteral("Inside [ it reads waveform data ]...")
                                  : QStringLiteral("波形データを読み取り中 . . . . . ."));
@@ -271,7 +273,8 @@ void TestHMon::pollCarriesTheSetup()
     r.mon->CmbStatus->setCurrentIndex(4);
     r.g.PollAlt = 1;
     r.link.PollNext();
-    QCOMPARE(r.line.last(), QByteArray("\x02" "99;T;A9;F;4\x04"));
+    QCOMPARE(r.line.last(), QByteArray("\x02"
+                                       "99;T;A9;F;4\x04"));
 }
 
 void TestHMon::binaryRoundTripRotatesRecord()
@@ -291,7 +294,8 @@ void TestHMon::binaryRoundTripRotatesRecord()
     r.mon->CmdFile[1]->click();
     QCOMPARE(QFileInfo(file).size(), 808);
     QCOMPARE(sent.size(), 1);
-    QCOMPARE(sent.last()[0].toByteArray(), QByteArray("\x02" "99;S\x04"));
+    QCOMPARE(sent.last()[0].toByteArray(), QByteArray("\x02"
+                                                      "99;S\x04"));
 
     fillCurrent(r.g, 900);
     const auto replaced = r.g.WaveValues[1];
@@ -641,17 +645,20 @@ void TestHMon::focusFeedback()
 
 void TestHMon::insideMdiFrame()
 {
-    Rig r;
+    // The window is framed before its captions are applied, as the main window does it.
+    Rig r(false);
+    r.g.LanguageMode = QStringLiteral("English");
     QMdiArea area;
     area.resize(900, 700);
     QMdiSubWindow *sub = area.addSubWindow(r.mon);
     area.show();
     sub->show();
+    r.mon->applyCaptions(true);
     // English: the frame is 7800 twips high, and stays so after a resize in the normal state.
     QCOMPARE(sub->height(), 520);
     sub->resize(sub->width(), 300);
     QCOMPARE(sub->height(), 520);
-    QVERIFY(sub->width() >= 7785 / 15);
+    QVERIFY(sub->contentsRect().width() >= 7785 / 15);
     // Function keys reach the window while the frame holds the focus.
     r.prompt.answerCancel();
     QTest::keyClick(sub, Qt::Key_F3);

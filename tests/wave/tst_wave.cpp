@@ -79,12 +79,10 @@ void TestWave::csvSampleLine_data()
     QTest::addColumn<QString>("line");
     QTest::newRow("documented") << 1000 << 100 << 4352 << 6000 << 484
                                 << " 1000, 20.6611570247934, 4352";
-    QTest::newRow("negative") << -1000 << -100 << -1 << 6000 << 484
-                              << "-1000,-20.6611570247934,-1";
+    QTest::newRow("negative") << -1000 << -100 << -1 << 6000 << 484 << "-1000,-20.6611570247934,-1";
     QTest::newRow("zeros") << 0 << 0 << 0 << 6000 << 484 << " 0, 0, 0";
     // The product is formed as a whole number first: 32767 x 6000 overflows 16 bits.
-    QTest::newRow("extremes") << 32767 << -32768 << -32768 << 3000 << 400
-                              << " 65534,-8192,-32768";
+    QTest::newRow("extremes") << 32767 << -32768 << -32768 << 3000 << 400 << " 65534,-8192,-32768";
 }
 
 void TestWave::csvSampleLine()
@@ -113,7 +111,8 @@ void TestWave::csvHeaderAndSettingsLine_data()
                          << ",,, 0, 0, 15, 2, 0, 0, 0, 0, 0,";
     QTest::newRow("20ms") << 3 << "Speed[rpm],Torque[%],Status[bit],20ms/S"
                           << ",,, 0, 0, 15, 3, 0, 0, 0, 0, 0,";
-    QTest::newRow("other") << 4 << "" << ",,, 0, 0, 15, 4, 0, 0, 0, 0, 0,";
+    QTest::newRow("other") << 4 << ""
+                           << ",,, 0, 0, 15, 4, 0, 0, 0, 0, 0,";
 }
 
 void TestWave::csvHeaderAndSettingsLine()
@@ -234,8 +233,7 @@ void TestWave::csvFailures_data()
     QTest::newRow("first field case")
         << QByteArray(good).replace("Speed[rpm]", "speed[rpm]") << int(CsvRead::NotWaveform);
     QTest::newRow("other text") << QByteArray("Hello,world\r\n") << int(CsvRead::NotWaveform);
-    QTest::newRow("leading blanks skipped")
-        << QByteArray("   ") + good << int(CsvRead::Ok);
+    QTest::newRow("leading blanks skipped") << QByteArray("   ") + good << int(CsvRead::Ok);
     QTest::newRow("quoted fields")
         << QByteArray(good).replace("Speed[rpm],Torque[%]", "\"Speed[rpm]\",\"Torque[%]\"")
         << int(CsvRead::Ok);
@@ -377,7 +375,7 @@ void TestWave::blockValuesClippedAndBadBlocksIgnored()
     setBlock(g, 8);
     g.RecvDt[3] = 70000;
     g.RecvDt[2] = -70000;
-    g.RecvDt[1] = 0xFFFF;  // an unsigned 16-bit field (eight hex digits "0000FFFF")
+    g.RecvDt[1] = 0xFFFF;                 // an unsigned 16-bit field (eight hex digits "0000FFFF")
     QVERIFY(storeWaveBlock(g).complete);  // late block 8 completes even with the flag at 0
     QCOMPARE(g.WaveValues[1][112][0], qint16(32767));
     QCOMPARE(g.WaveValues[1][112][1], qint16(-32768));
