@@ -10,6 +10,7 @@
 #include "tst_transfer_support.h"
 
 #include <QSignalSpy>
+#include <utility>
 
 namespace {
 
