@@ -35,6 +35,7 @@ constexpr int kDialTop[3] = {2880, 4440, 2880};
 constexpr int kDialSize = 1335;
 constexpr int kFrameLeft = 4260;
 constexpr int kFrameTop = 60;
+constexpr qint64 kMaxCsvBytes = 1 << 20;
 
 const QColor kPreviousColour(255, 0, 0);
 const QColor kCurrentColour(255, 255, 64);
@@ -432,7 +433,10 @@ void HMon::openFile()
         QFile file(name);
         if (!file.open(QIODevice::ReadOnly))
             break;
-        const QByteArray content = file.readAll();
+        // A record takes a few kilobytes at most; what lies beyond its fields is never read.
+        const QByteArray content =
+            csv ? file.read(kMaxCsvBytes)
+                : (file.size() == wave::kImageBytes ? file.readAll() : QByteArray());
         file.close();
 
         wave::WaveImage image{};

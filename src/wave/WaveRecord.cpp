@@ -99,8 +99,11 @@ QString csvSampleLine(qint16 speed, qint16 torque, qint16 status, qint16 speedFu
                       qint16 torqueFullScale)
 {
     // The product first, as a whole number, then the division in double precision.
-    const double rpm = static_cast<double>(qint32(speed) * 6000) / speedFullScale;
-    const double pct = static_cast<double>(qint32(torque) * 100) / torqueFullScale;
+    // A full-scale value that is not positive never comes from the drive; write 0, not "inf".
+    const double rpm =
+        speedFullScale > 0 ? static_cast<double>(qint32(speed) * 6000) / speedFullScale : 0.0;
+    const double pct =
+        torqueFullScale > 0 ? static_cast<double>(qint32(torque) * 100) / torqueFullScale : 0.0;
     return num::formatGeneral(rpm) + u',' + num::formatGeneral(pct) + u',' +
            num::formatGeneral(status);
 }

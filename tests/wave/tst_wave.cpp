@@ -82,6 +82,7 @@ void TestWave::csvSampleLine_data()
     QTest::newRow("negative") << -1000 << -100 << -1 << 6000 << 484 << "-1000,-20.6611570247934,-1";
     QTest::newRow("zeros") << 0 << 0 << 0 << 6000 << 484 << " 0, 0, 0";
     // The product is formed as a whole number first: 32767 x 6000 overflows 16 bits.
+    QTest::newRow("no full scale") << 1000 << 100 << 4352 << 0 << -5 << " 0, 0, 4352";
     QTest::newRow("extremes") << 32767 << -32768 << -32768 << 3000 << 400 << " 65534,-8192,-32768";
 }
 
