@@ -191,6 +191,8 @@ CommComm::CommComm(AppGlobals &g, DriveLink &link, Prompt &prompt, QWidget *pare
     Label2 = placeLabel(this, QStringLiteral("Label2"), twRect(120, 2220, 720, 240),
                         QStringLiteral("RECV ："));
     LblRecv = placeLabel(this, QStringLiteral("LblRecv"), twRect(840, 2220, 5880, 240));
+    // Whatever the drive answers is shown as it came, never read as markup.
+    LblRecv->setTextFormat(Qt::PlainText);
     applyCaptions(false);
 
     new JogKeys(this, [this](int i) {

@@ -139,11 +139,15 @@ QStringList Alarm::lampCaptions() const
 
 void Alarm::OnALM()
 {
+    // A short answer updates only what it carries.
+    const int fields = views::answerFieldCount(m_g.RecvBuf);
+    if (fields < 1)
+        return;
     const auto lit = views::alarmLamps(m_g.RecvDt[0]);
     for (int b = 0; b < views::kAlarmLamps; ++b)
         views::setLampColour(LblAlarm[b], lit[b] ? kLit : kUnlit);
     const QStringList names = lampCaptions();
-    for (int j = 0; j < views::kHistoryLines; ++j) {
+    for (int j = 0; j < views::kHistoryLines && j + 1 < fields; ++j) {
         if (auto text = views::alarmHistoryText(m_g.RecvDt[j + 1], names))
             LblHist[j]->setText(*text);
     }

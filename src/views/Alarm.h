@@ -22,7 +22,8 @@ public:
     void adaptFamily(const QString &family);
     void applyCaptions(bool english);
 
-    // The "ALM" answer handler: lamps from RecvDt(0), history from RecvDt(1..8).
+    // The "ALM" answer handler: lamps from RecvDt(0), history from RecvDt(1..8), as far as the
+    // answer in RecvBuf carries them.
     void OnALM();
     // The lamp captions, which name the alarms in the histories.
     QStringList lampCaptions() const;

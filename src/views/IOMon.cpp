@@ -93,6 +93,8 @@ void IOMon::applyCaptions(bool english)
 
 void IOMon::OnIO()
 {
+    if (views::answerFieldCount(m_g.RecvBuf) < 1)  // no I/O word: nothing to show
+        return;
     const quint32 word = static_cast<quint32>(m_g.RecvDt[0]);
     QStringList in, out;
     for (QLabel *l : LblIN)

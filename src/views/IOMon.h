@@ -20,7 +20,7 @@ public:
     void adaptFamily(const QString &family);
     void applyCaptions(bool english);
 
-    // The "IO" answer handler: rows from the I/O word in RecvDt(0).
+    // The "IO" answer handler: rows from the I/O word in RecvDt(0), if the answer carries one.
     void OnIO();
 
     QGroupBox *Frame2 = nullptr;

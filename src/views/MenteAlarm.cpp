@@ -103,7 +103,8 @@ void MenteAlarm::OnMALARM()
 {
     // The names are those of the alarm display's lamps in the language in force.
     const QStringList names = views::alarmNames(m_g.english());
-    for (int j = 0; j < views::kMaintenanceLines; ++j) {
+    const int fields = views::answerFieldCount(m_g.RecvBuf);  // a short answer: only its entries
+    for (int j = 0; j < views::kMaintenanceLines && j + 1 < fields; ++j) {
         if (auto text = views::maintenanceHistoryText(m_g.RecvDt[j + 1], names, m_g.english()))
             LblHist[j]->setText(*text);
     }

@@ -21,7 +21,7 @@ public:
     void adaptFamily(const QString &family);
     void applyCaptions(bool english);
 
-    // The "MALARM" answer handler: entries from RecvDt(1..32).
+    // The "MALARM" answer handler: entries from RecvDt(1..32), as far as the answer carries them.
     void OnMALARM();
 
     std::array<QLabel *, 32> LblHist{};

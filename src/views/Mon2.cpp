@@ -190,13 +190,19 @@ void Mon2::updateStatusFlags(quint32 word)
 
 void Mon2::OnVV()
 {
+    // A short answer updates only the cells and values it carries.
+    const int fields = views::answerFieldCount(m_g.RecvBuf);
     const views::VvTexts t = views::vvTexts(m_g.RecvDt);
     for (int i = 0; i < 4; ++i) {
-        LblDmp1[i]->setText(t.dump1[i]);
-        LblDmp2[i]->setText(t.dump2[i]);
+        if (i < fields)
+            LblDmp1[i]->setText(t.dump1[i]);
+        if (i + 4 < fields)
+            LblDmp2[i]->setText(t.dump2[i]);
     }
-    for (const views::NumericRow &row : views::kNumericRows)
-        LblDt[row.label]->setText(t.values[row.label]);
+    for (const views::NumericRow &row : views::kNumericRows) {
+        if (row.field < fields)
+            LblDt[row.label]->setText(t.values[row.label]);
+    }
 }
 
 void Mon2::sendTRST()

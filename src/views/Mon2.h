@@ -25,7 +25,8 @@ public:
 
     // The status-flag rows from a status word; a row is written only when it changes.
     void updateStatusFlags(quint32 word);
-    // The "VV" answer handler: memory cells and numeric values from RecvDt.
+    // The "VV" answer handler: memory cells and numeric values from RecvDt, as far as the answer
+    // in RecvBuf carries them.
     void OnVV();
 
     QGroupBox *FrmDosaJ = nullptr;

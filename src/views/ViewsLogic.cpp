@@ -15,6 +15,22 @@ std::optional<QString> nextFlagCaption(const QString &caption, bool active)
     return std::nullopt;
 }
 
+int answerFieldCount(const QByteArray &frame)
+{
+    int fields = -1;  // the kind word comes first
+    qsizetype i = 4;
+    while (i < frame.size()) {
+        qsizetype end = i;
+        while (end < frame.size() && frame[end] != ';' && static_cast<uchar>(frame[end]) >= 32)
+            ++end;
+        ++fields;
+        if (end >= frame.size() || frame[end] != ';')
+            break;
+        i = end + 1;
+    }
+    return qMax(0, fields);
+}
+
 namespace {
 
 bool bitSet(quint32 word, int bit)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -30,6 +31,11 @@ struct CaptionChange
 // signal is active; any other caption (": ON", ": OPEN") turns ": OFF" when it is not. Returns
 // nothing when the caption stays, so an unchanged row is never rewritten.
 std::optional<QString> nextFlagCaption(const QString &caption, bool active);
+
+// Data fields of a received frame (STX, station, separator, kind word, fields, terminator), split
+// as the link splits them. The shared field table keeps older values beyond these, which must not
+// be shown as if this answer had carried them.
+int answerFieldCount(const QByteArray &frame);
 
 // --- status display ----------------------------------------------------------------------------
 

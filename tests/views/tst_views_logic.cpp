@@ -41,6 +41,8 @@ private Q_SLOTS:
     void alarmLamps();
     void alarmHistory_data();
     void alarmHistory();
+    void fieldCount_data();
+    void fieldCount();
 };
 
 void TestViewsLogic::flagRule_data()
@@ -223,6 +225,44 @@ void TestViewsLogic::alarmHistory()
                  QStringLiteral("エンコーダ断線検出"));
     if (entry == 0x4000)
         QCOMPARE(*views::maintenanceHistoryText(entry, names, false), QStringLiteral("アラーム14"));
+}
+
+void TestViewsLogic::fieldCount_data()
+{
+    QTest::addColumn<QByteArray>("frame");
+    QTest::addColumn<int>("fields");
+    QTest::newRow("kind only") << QByteArray(
+                                      "\x02"
+                                      "99;ALM\x03")
+                               << 0;
+    QTest::newRow("one field") << QByteArray(
+                                      "\x02"
+                                      "99;IO;FFFF\x03")
+                               << 1;
+    QTest::newRow("nine fields") << QByteArray(
+                                        "\x02"
+                                        "99;ALM;1;2;3;4;5;6;7;8;9\x04")
+                                 << 9;
+    QTest::newRow("trailing separator: an empty field") << QByteArray(
+                                                               "\x02"
+                                                               "99;VV;1;2;\x03")
+                                                        << 3;
+    QTest::newRow("control character ends the fields") << QByteArray(
+                                                              "\x02"
+                                                              "99;ALM;1;2\x01;3;4\x03")
+                                                       << 2;
+    QTest::newRow("empty buffer") << QByteArray() << 0;
+    QTest::newRow("cut short") << QByteArray(
+                                      "\x02"
+                                      "99")
+                               << 0;
+}
+
+void TestViewsLogic::fieldCount()
+{
+    QFETCH(QByteArray, frame);
+    QFETCH(int, fields);
+    QCOMPARE(views::answerFieldCount(frame), fields);
 }
 
 KTV_TEST_MAIN(TestViewsLogic)

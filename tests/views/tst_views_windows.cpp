@@ -34,6 +34,18 @@ QColor lampColour(const QLabel *l)
     return l->palette().color(QPalette::Window);
 }
 
+// Puts an answer where the link leaves it for the handlers: the frame in RecvBuf, its fields at
+// the front of RecvDt (entries beyond keep what they held).
+void setAnswer(AppGlobals &g, const char *kind, const QList<qint32> &fields)
+{
+    g.RecvBuf = QByteArray(1, STX) + "99;" + kind;
+    for (int i = 0; i < fields.size(); ++i) {
+        g.RecvBuf += ';' + QByteArray::number(static_cast<quint32>(fields[i]), 16).toUpper();
+        g.RecvDt[i] = fields[i];
+    }
+    g.RecvBuf += ETX;
+}
+
 }  // namespace
 
 class TestViewsWindows : public QObject
@@ -114,12 +126,8 @@ void TestViewsWindows::mon2SameWordTwiceLeavesRowsAlone()
 void TestViewsWindows::mon2NumericValuesAndMemoryCells()
 {
     Mon2 w(*g, *link, *prompt);
-    for (int i = 0; i < 8; ++i)
-        g->RecvDt[i] = 0xA0 + i;
-    g->RecvDt[8] = -1;
-    g->RecvDt[14] = 0x1F;
-    g->RecvDt[15] = 321;
-    g->RecvDt[16] = -1;
+    setAnswer(*g, "VV",
+              {0xA0, 0xA1, 0xA2, 0xA3, 0xA4, 0xA5, 0xA6, 0xA7, -1, 0, 0, 0, 0, 0, 0x1F, 321, -1});
     w.OnVV();
     QCOMPARE(w.LblDmp1[0]->text(), QStringLiteral("A0"));
     QCOMPARE(w.LblDmp2[3]->text(), QStringLiteral("A7"));
@@ -127,6 +135,16 @@ void TestViewsWindows::mon2NumericValuesAndMemoryCells()
     QCOMPARE(w.LblDt[6]->text(), QStringLiteral("FFFFFFFF"));  // hidden rows are written too
     QCOMPARE(w.LblDt[9]->text(), QStringLiteral("321"));
     QCOMPARE(w.LblDt[10]->text(), QStringLiteral("1F"));
+    QCOMPARE(w.LblDt[7]->text(), QStringLiteral("0"));
+
+    // A short answer after a longer one of another kind: what it does not carry stays.
+    g->RecvDt[17] = 0x77;
+    setAnswer(*g, "VV", {1, 2, 3, 4, 5, 6, 7, 8, 9});
+    w.OnVV();
+    QCOMPARE(w.LblDt[0]->text(), QStringLiteral("9"));
+    QCOMPARE(w.LblDt[1]->text(), QStringLiteral("0"));
+    QCOMPARE(w.LblDt[6]->text(), QStringLiteral("FFFFFFFF"));
+    QCOMPARE(w.LblDt[7]->text(), QStringLiteral("0"));
 }
 
 void TestViewsWindows::mon2RowsByModeAndFamily_data()
@@ -192,6 +210,10 @@ void TestViewsWindows::ioMonRowsFromDesignedCaptions()
     // no bit and keep their caption.
     IOMon w(*g, *link, *prompt);
     g->RecvDt[0] = 0;
+    setAnswer(*g, "IO", {});  // no I/O word: nothing changes
+    w.OnIO();
+    QCOMPARE(w.LblIN[0]->text(), kOff);
+    setAnswer(*g, "IO", {0});
     w.OnIO();
     QStringList in, out;
     for (QLabel *l : w.LblIN)
@@ -232,12 +254,8 @@ void TestViewsWindows::alarmLampsAndHistory()
     const QColor red = QColor::fromRgb(Alarm::kLit), grey = QColor::fromRgb(Alarm::kUnlit);
     QCOMPARE(w.LblAlarm[5]->text(), QStringLiteral("System Abnormal"));
 
-    g->RecvDt[0] = 0x1001;
-    g->RecvDt[1] = 0x0C;
-    g->RecvDt[2] = 0x2000;
-    g->RecvDt[3] = 0x4000;  // no lamp for bit 14: first time, stays empty
-    for (int j = 4; j <= 8; ++j)
-        g->RecvDt[j] = 0;
+    // Bit 14 has no lamp: the line stays as it was (empty).
+    setAnswer(*g, "ALM", {0x1001, 0x0C, 0x2000, 0x4000, 0, 0, 0, 0, 0});
     w.OnALM();
     for (int b = 0; b < views::kAlarmLamps; ++b)
         QCOMPARE(lampColour(w.LblAlarm[b]), b == 0 || b == 12 ? red : grey);
@@ -246,14 +264,22 @@ void TestViewsWindows::alarmLampsAndHistory()
     QCOMPARE(w.LblHist[2]->text(), QString());
 
     // An entry with no alarm bit in range leaves its line as it was; 0 empties it.
-    g->RecvDt[0] = 0;
-    g->RecvDt[1] = static_cast<qint32>(0x80000000u);
-    g->RecvDt[2] = 0;
+    setAnswer(*g, "ALM", {0, static_cast<qint32>(0x80000000u), 0});
     w.OnALM();
     QCOMPARE(w.LblHist[0]->text(), QStringLiteral("Encoder Disconnection Abnormal"));
     QCOMPARE(w.LblHist[1]->text(), QString());
     for (QLabel *lamp : w.LblAlarm)
         QCOMPARE(lampColour(lamp), grey);
+
+    // Lines past the end of a short answer keep their text, whatever the table holds there.
+    setAnswer(*g, "ALM", {0, 0x0C, 0x0C, 0x0C, 0x0C});
+    g->RecvDt[5] = 0;
+    setAnswer(*g, "ALM", {0x2, 0x2});
+    w.OnALM();
+    QCOMPARE(lampColour(w.LblAlarm[1]), red);
+    QCOMPARE(w.LblHist[0]->text(), QStringLiteral("Over Load"));
+    QCOMPARE(w.LblHist[1]->text(), QString());
+    QCOMPARE(w.LblHist[4]->text(), QString());
 }
 
 void TestViewsWindows::alarmKeysQueueCommands_data()
@@ -323,18 +349,24 @@ void TestViewsWindows::menteAlarmShownByFamily()
 void TestViewsWindows::menteAlarmHistory()
 {
     MenteAlarm w(*g, *link, *prompt);
-    for (int j = 1; j <= 32; ++j)
-        g->RecvDt[j] = 0;
-    g->RecvDt[1] = 0x0C;
-    g->RecvDt[2] = 0x8000;
-    g->RecvDt[32] = 0x20;
+    QList<qint32> fields(33, 0);
+    fields[1] = 0x0C;
+    fields[2] = 0x8000;
+    fields[32] = 0x20;
+    setAnswer(*g, "MALARM", fields);
     w.OnMALARM();
     QCOMPARE(w.LblHist[0]->text(), QStringLiteral("Encoder Disconnection Abnormal"));
     QCOMPARE(w.LblHist[1]->text(), QStringLiteral("Alarm 15"));
     QCOMPARE(w.LblHist[31]->text(), QStringLiteral("System Abnormal"));
-    g->RecvDt[1] = 0x10000;  // nothing in range: kept
+    fields[1] = 0x10000;  // nothing in range: kept
+    setAnswer(*g, "MALARM", fields);
     w.OnMALARM();
     QCOMPARE(w.LblHist[0]->text(), QStringLiteral("Encoder Disconnection Abnormal"));
+    setAnswer(*g, "MALARM", {0, 0});  // entries beyond a short answer: kept
+    w.OnMALARM();
+    QCOMPARE(w.LblHist[0]->text(), QString());
+    QCOMPARE(w.LblHist[1]->text(), QStringLiteral("Alarm 15"));
+    QCOMPARE(w.LblHist[31]->text(), QStringLiteral("System Abnormal"));
 
     QTest::keyClick(&w, Qt::Key_F2);
     QCOMPARE(g->SendBuf, framed("MHCL"));
