@@ -7,11 +7,16 @@ seconds="${1:-30}"
 build="${KTV_FUZZ_BUILD_DIR:-build-fuzz}"
 scripts/setup.sh
 launcher=()
-command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+if command -v ccache >/dev/null; then
+    launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+    # Hits across clones in other folders (CI builds a fresh clone).
+    export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
+fi
 CXX=clang++ CC=clang cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DKTV_FUZZ=ON -DKTV_BENCH=OFF "${launcher[@]}" >/dev/null
 targets=$(cd fuzz && ls fuzz_*.cpp | sed 's/\.cpp$//')
 cmake --build "$build" -j "$(nproc)" --target $targets
+export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
 status=0
 for t in $targets; do
     corpus="fuzz/corpus/${t#fuzz_}"

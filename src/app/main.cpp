@@ -117,11 +117,8 @@ int main(int argc, char *argv[])
         }
         link.setPortPath(simHost->devicePath());
     } else if (parser.isSet(portOption)) {
-        const QString port = parser.value(portOption);
-        if (port.startsWith(u'/'))
-            link.setPortPath(port);
-        else
-            link.setPort(port.toInt());
+        // Read as the port-selection box reads it: a path, or the leading number.
+        link.setPortFromText(parser.value(portOption));
     }
 
     MDItbl window(g, link, prompt);

@@ -91,6 +91,10 @@ void MDItbl::createWindows()
     m_menteAlarm = new MenteAlarm(m_g, m_link, m_prompt);
     QMdiSubWindow *mente = addWork(m_menteAlarm, 45, 435);
     mente->hide();
+    // A hidden window must not stay the active one, or the cycle would poll for it.
+    if (QMdiSubWindow *io = subWindowOf(m_ioMon))
+        m_mdi->setActiveSubWindow(io);
+    connect(m_hmon, &HMon::diagnosticText, m_titleBar, &TitleBar::setDiagnosticText);
 
     // Every status answer; it also ends the EEPROM wait of a parameter write. The notice is
     // hidden as well when a time-out gives the write up.
@@ -290,7 +294,7 @@ void MDItbl::fitToWorkWindows()
 QString MDItbl::activeTag() const
 {
     QMdiSubWindow *sub = m_mdi->activeSubWindow();
-    if (!sub || !sub->widget())
+    if (!sub || !sub->widget() || sub->isHidden())
         return {};
     return sub->widget()->property("tag").toString();
 }

@@ -94,6 +94,8 @@ void TestShell::startUpWindowsAndDefaults()
                                  "IOMon", "MenteAlarm"}));
     QVERIFY(!s.window->subWindowOf(s.window->menteAlarm())
                  ->isVisible());
+    // The hidden maintenance history is not the window the cycle polls for.
+    QCOMPARE(s.window->activeTag(), QStringLiteral("1"));
     QCOMPARE(s.g.TorqueFullScale, qint16(484));
     QCOMPARE(s.g.SpeedFullScale, qint16(6000));
     QCOMPARE(s.g.TriggerPosition, qint16(15));

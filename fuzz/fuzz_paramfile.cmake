@@ -1,0 +1,1 @@
+ktv_add_fuzzer(fuzz_paramfile fuzz_paramfile.cpp ktv_params)

@@ -1,0 +1,1 @@
+ktv_add_fuzzer(fuzz_wave_binary fuzz_wave_binary.cpp ktv_wave)
