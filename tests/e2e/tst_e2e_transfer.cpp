@@ -135,15 +135,21 @@ void TestE2eTransfer::readWriteReadBackAcrossRestart()
     editor()->TxtPrm[3]->setText(QString::number(changed));
     editor()->TxtPrm[60]->setText(QStringLiteral("1000"));
     EEPROMWriteForm *notice = window->eepromWriteForm();
-    int busyWhileShown = 0;
+    // Status words from the acknowledgement on (each is seen before it can end the wait).
+    QList<quint32> waiting;
     connect(link.get(), &DriveLink::statusFlags, this, [&](quint32 word) {
-        if ((word & (1u << 29)) && notice->isVisible())
-            ++busyWhileShown;
+        if (g->EepWriteState == 2 && notice->isVisible())
+            waiting << word;
     });
     editor()->CmdRW[1]->click();
     QVERIFY(notice->isVisible());
     QVERIFY(QTest::qWaitFor([&] { return !notice->isVisible(); }, 10000));
-    QVERIFY(busyWhileShown > 0);  // the notice stayed while the drive was storing
+    // The notice stayed while the drive reported storing, and went with the first word that
+    // did not.
+    QVERIFY(!waiting.isEmpty());
+    QVERIFY(!(waiting.last() & (1u << 29)));
+    for (qsizetype i = 0; i + 1 < waiting.size(); ++i)
+        QVERIFY(waiting[i] & (1u << 29));
     QCOMPARE(drive->param(3), changed);
     QCOMPARE(drive->param(60), maintenance ? 1000 : block1Before);
     QVERIFY(prompt->shown.isEmpty());
