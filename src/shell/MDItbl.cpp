@@ -99,13 +99,7 @@ void MDItbl::createWindows()
     // Every status answer; it also ends the EEPROM wait of a parameter write. The notice is
     // hidden as well when a time-out gives the write up.
     auto *statusHandler = new StatusHandler(m_g, m_link, this);
-    auto showEepromNotice = [this](bool show) {
-        if (show) {
-            m_eeprom->show();
-        } else {
-            m_eeprom->hide();
-        }
-    };
+    auto showEepromNotice = [this](bool show) { m_eeprom->setVisible(show); };
     connect(statusHandler, &StatusHandler::eepromNotice, m_eeprom, showEepromNotice);
     connect(&m_link, &DriveLink::eepromNoticeHidden, m_eeprom, &QWidget::hide);
 
