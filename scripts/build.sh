@@ -4,7 +4,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build="${KTV_BUILD_DIR:-build}"
 launcher=()
-command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+if command -v ccache >/dev/null; then
+    launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+    # Hits across clones in other folders (CI builds a fresh clone).
+    export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
+fi
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="${KTV_BUILD_TYPE:-RelWithDebInfo}" \
     "${launcher[@]}" "$@" >/dev/null
 cmake --build "$build" -j "$(nproc)"
