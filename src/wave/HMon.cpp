@@ -206,7 +206,18 @@ void HMon::buildDials()
         kf.setPixelSize(9);
         LblDial[d]->setFont(kf);
         focusDial(d, false);
+        static const char *const kTips[3] = {"速度ﾓﾆﾀのﾚﾝｼﾞを設定", "ﾄﾙｸﾓﾆﾀのﾚﾝｼﾞを設定",
+                                             "ｻﾝﾌﾟﾘﾝｸﾞﾀｲﾑを設定"};
+        setDialToolTip(d, QString::fromUtf8(kTips[d]));
     }
+}
+
+void HMon::setDialToolTip(int d, const QString &tip)
+{
+    // Every control of a dial explains the dial.
+    PicDial[d]->setToolTip(tip);
+    for (QWidget *w : PicDial[d]->findChildren<QWidget *>())
+        w->setToolTip(tip);
 }
 
 void HMon::buildLists()
@@ -352,14 +363,8 @@ void HMon::applyCaptions(bool english)
     static const char *const kDialTips[3] = {"The range of a Speed monitor is set up.",
                                              "The range of a Torque monitor is set up.",
                                              "A sampling time is set up."};
-    for (int d = 0; d < 3; ++d) {
-        const QString tip = QString::fromUtf8(kDialTips[d]);
-        PicDial[d]->setToolTip(tip);
-        LblLocate[d]->setToolTip(tip);
-        LblTumamiTitle[d]->setToolTip(tip);
-        for (int i = 0; i < 4; ++i)
-            LblTumamiIchi[4 * d + i]->setToolTip(tip);
-    }
+    for (int d = 0; d < 3; ++d)
+        setDialToolTip(d, QString::fromUtf8(kDialTips[d]));
 
     // Marker labels.
     LblTrgView->setText(QStringLiteral("V"));

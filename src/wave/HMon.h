@@ -104,6 +104,7 @@ private:
     void moveZero(int c, int top);
     void moveKnob(int d, int top);
     void focusDial(int d, bool focused);
+    void setDialToolTip(int d, const QString &tip);
     void onEdgeChanged();
     void onStatusChanged();
     void onWaveModeChanged();

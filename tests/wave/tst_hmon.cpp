@@ -674,6 +674,8 @@ void TestHMon::captionsAndEnglishLayout()
     QCOMPARE(ja.mon->LblDial[0]->text(), QStringLiteral("●"));
     QCOMPARE(ja.mon->fileFilter(), QStringLiteral("波形ﾃﾞｰﾀ(*.wva)|*.wva|CSV ﾌｧｲﾙ(*.csv)|*.csv"));
     QCOMPARE(ja.mon->CmdRun->text(), QStringLiteral("Run[F1]"));
+    QCOMPARE(ja.mon->LblTumamiIchi[9]->toolTip(), QStringLiteral("ｻﾝﾌﾟﾘﾝｸﾞﾀｲﾑを設定"));
+    QCOMPARE(ja.mon->LblDial[1]->toolTip(), QStringLiteral("ﾄﾙｸﾓﾆﾀのﾚﾝｼﾞを設定"));
 
     Rig en(true);
     HMon *m = en.mon;
