@@ -65,6 +65,7 @@ ParamTransfer::ParamTransfer(AppGlobals &g, DriveLink &link, Prompt &prompt,
             [this](bool on) { m_editor.setReadEnabled(on); });
     connect(&m_link, &DriveLink::writeButtonEnabled, this,
             [this](bool on) { m_editor.setWriteEnabled(on); });
+    connect(&m_link, &DriveLink::frameReceived, this, &ParamTransfer::onFrameReceived);
 }
 
 // A transfer is still running while its block request is queued, awaited, or (a write sent
@@ -79,7 +80,7 @@ bool ParamTransfer::busy()
     const bool queued = !m_g.SendBuf.isEmpty() && frameKind(m_g.SendBuf) == kind;
     const bool awaited = m_g.ResWait == 1 && frameKind(m_g.LastSend) == kind;
     const bool held = m_state == State::Writing && m_g.WriteHold == 1;
-    if (queued || awaited || held)
+    if (queued || awaited || held || m_blockWaiting)
         return true;
     m_state = State::Idle;
     return false;
@@ -92,7 +93,7 @@ void ParamTransfer::StartRead()
     m_state = State::Reading;
     m_editor.setReadEnabled(false);
     m_g.PrmBlock = 0;
-    ReqR(m_g);
+    queueBlock();
 }
 
 void ParamTransfer::OnReadData()
@@ -133,7 +134,7 @@ void ParamTransfer::OnReadData()
             m_g.PrmValueTable[n] = text;
         }
         m_g.PrmBlock = 1;
-        ReqR(m_g);
+        queueBlock();
         return;
     }
     const int last = m_g.isDV730() ? 89 : 79;
@@ -148,10 +149,38 @@ void ParamTransfer::OnReadData()
     m_editor.setWriteEnabled(true);
 }
 
-void ParamTransfer::queueWriteBlock()
+// The slot holds one command. One that a window queued is not overwritten: the block request
+// then follows it, once it has been sent.
+void ParamTransfer::queueBlock()
 {
-    if (ReqW(m_g, ParamBoxes{m_editor.boxText, m_editor.boxTag}))
+    if (!m_g.SendBuf.isEmpty()) {
+        m_blockWaiting = true;
+        m_waitingBlock = m_g.PrmBlock;
+        return;
+    }
+    buildBlock();
+}
+
+void ParamTransfer::buildBlock()
+{
+    if (m_state == State::Reading)
+        ReqR(m_g);
+    else if (ReqW(m_g, ParamBoxes{m_editor.boxText, m_editor.boxTag}))
         Q_EMIT eepromNotice(true);
+}
+
+// Runs at the end of every answer, before its handler and the next request.
+void ParamTransfer::onFrameReceived()
+{
+    if (!m_blockWaiting || !m_g.SendBuf.isEmpty())
+        return;
+    m_blockWaiting = false;
+    // A time-out cancelled in the meantime has put the block back to 0.
+    if (m_g.PrmBlock != m_waitingBlock) {
+        m_state = State::Idle;
+        return;
+    }
+    buildBlock();
 }
 
 void ParamTransfer::StartWrite()
@@ -178,7 +207,7 @@ void ParamTransfer::StartWrite()
     if (*code == m_g.MotorCode) {
         m_g.WriteHold = 0;
         m_g.PrmBlock = 0;
-        queueWriteBlock();
+        queueBlock();
         return;
     }
 
@@ -197,12 +226,12 @@ void ParamTransfer::StartWrite()
         return;
     }
     m_g.PrmBlock = 0;
-    queueWriteBlock();
+    queueBlock();
     // The block goes out at once, and the answer to the status request on its way holds the
     // poll back until the block is acknowledged. While another request is on its way, sending
     // now would leave two requests outstanding for good (each answer sends the next): the
-    // block then goes out in place of the next poll.
-    if (m_g.ResWait == 1 && frameKind(m_g.LastSend) != "S") {
+    // block then goes out in place of the next poll, as it does behind a waiting command.
+    if (m_blockWaiting || (m_g.ResWait == 1 && frameKind(m_g.LastSend) != "S")) {
         m_g.WriteHold = 0;
         return;
     }
@@ -226,7 +255,7 @@ void ParamTransfer::OnWriteAck()
         // Block 1 (parameters 50 and up) is written only where the editor shows it.
         if (m_g.MaintenanceMode) {
             m_g.PrmBlock = 1;
-            queueWriteBlock();
+            queueBlock();
         } else {
             m_state = State::Idle;
         }

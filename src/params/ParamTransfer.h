@@ -52,11 +52,16 @@ Q_SIGNALS:
 
 private:
     bool busy();
-    void queueWriteBlock();
+    void queueBlock();
+    void buildBlock();
+    void onFrameReceived();
 
     AppGlobals &m_g;
     DriveLink &m_link;
     Prompt &m_prompt;
     ParamEditorAccess m_editor;
     State m_state = State::Idle;
+    // The next block waits while a window's command is in the slot; it follows that command.
+    bool m_blockWaiting = false;
+    int m_waitingBlock = 0;
 };

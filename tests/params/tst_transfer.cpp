@@ -46,6 +46,8 @@ private Q_SLOTS:
     void writeCancelledWhileBlockOnItsWayEnds();
     void shortReadAnswerTakesNothing_data();
     void shortReadAnswerTakesNothing();
+    void windowCommandGoesFirst_data();
+    void windowCommandGoesFirst();
     void noTransferStartsTwice();
     void familyAdaptationAndWriteButton_data();
     void familyAdaptationAndWriteButton();
@@ -533,6 +535,45 @@ void TestTransfer::shortReadAnswerTakesNothing()
     QVERIFY(!editor->writeOn);  // no complete read
     readAll();
     QVERIFY(editor->writeOn);
+}
+
+void TestTransfer::windowCommandGoesFirst_data()
+{
+    // When a window's command waits in the slot as the transfer queues its block.
+    QTest::addColumn<QString>("when");
+    QTest::addColumn<QByteArray>("block");  // the block that follows the command
+    QTest::newRow("read started") << "start read" << QByteArray("R;00");
+    QTest::newRow("next read block") << "read" << QByteArray("R;01");
+    QTest::newRow("write started") << "start write" << QByteArray("W;00");
+    QTest::newRow("next write block") << "write" << QByteArray("W;01");
+}
+
+void TestTransfer::windowCommandGoesFirst()
+{
+    QFETCH(QString, when);
+    QFETCH(QByteArray, block);
+    g->MaintenanceMode = true;
+    status();
+    readAll();
+    editor->text[65] = QStringLiteral("5");
+    const auto command = [this] {
+        g->SendBuf = "SVON";
+        FrameMk(*g);
+    };
+    if (when == "start read" || when == "start write") {
+        command();
+        when == "start read" ? transfer->StartRead() : transfer->StartWrite();
+    } else {
+        when == "read" ? transfer->StartRead() : transfer->StartWrite();
+        status();
+        command();
+        when == "read" ? readReply(0, 49) : reply("W", {});
+    }
+    if (when != "read" && when != "write")
+        status();
+    QCOMPARE(sent(), QByteArray("SVON"));
+    reply("SVON", {"0"});
+    QVERIFY(sent().startsWith(block));
 }
 
 void TestTransfer::noTransferStartsTwice()
