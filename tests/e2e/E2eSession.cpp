@@ -26,13 +26,15 @@ QByteArrayList E2eSession::kinds() const
 
 bool E2eSession::waitFor(const std::function<bool()> &condition, int timeoutMs)
 {
-    return QTest::qWaitFor(
+    QTest::qWaitFor(
         [&] {
             if (m_options.drive == Drive::SimProgram)
                 readSimOutput();
-            return condition();
+            // A program that has ended will not make the condition come true.
+            return condition() || m_program.state() == QProcess::NotRunning;
         },
         timeoutMs);
+    return condition();
 }
 
 bool E2eSession::waitForRequests(int count, int timeoutMs)

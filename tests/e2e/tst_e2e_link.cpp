@@ -58,15 +58,21 @@ void TestE2eLink::lostAnswerRestartsWithStatus()
 {
     E2eSession session;
     QVERIFY2(session.start(), qPrintable(session.error()));
-    QVERIFY(session.waitForRequests(4));
+    // Lose the answer to a status request: the next request is "S" once a window request went
+    // out (or when the window's request is "S" itself).
+    QVERIFY(session.waitFor([&] {
+        const QByteArrayList k = session.kinds();
+        return k.size() >= 4 && (k.last() != "S" || k[k.size() - 2] == "S");
+    }));
     session.drive().dropNext(1);
-    const int before = int(session.requests().size());
-    // The lost answer belonged to a routine poll: after the time-out the link starts again with
-    // a status request, without a message, and keeps polling.
-    QVERIFY(session.waitForRequests(before + 6));
+    const int lost = int(session.requests().size());
+    // A lost routine poll: after the time-out the link starts again with a status request,
+    // without a message, and keeps polling.
+    QVERIFY(session.waitForRequests(lost + 6));
     const QByteArrayList kinds = session.kinds();
-    QCOMPARE(kinds[before], QByteArray("S"));
-    QVERIFY2(alternates(kinds.mid(before)), kinds.join(' ').constData());
+    QCOMPARE(kinds[lost], QByteArray("S"));
+    QCOMPARE(kinds[lost + 1], QByteArray("S"));
+    QVERIFY2(alternates(kinds.mid(lost + 1)), kinds.join(' ').constData());
     QCOMPARE(session.program().state(), QProcess::Running);
 }
 

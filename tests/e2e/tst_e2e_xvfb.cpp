@@ -2,6 +2,7 @@
 #include "TestMain.h"
 
 #include <QImage>
+#include <QScopeGuard>
 #include <QSet>
 #include <QStandardPaths>
 
@@ -35,10 +36,20 @@ void TestE2eXvfb::windowShowsUnderX()
         },
         20000));
     const QString display = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
+    const auto stopServer = qScopeGuard([&] {
+        server.terminate();
+        server.waitForFinished(5000);
+    });
 
-    E2eSession session({.drive = E2eSession::Drive::BuiltIn,
-                        .environment = {QStringLiteral("DISPLAY=") + display,
-                                        QStringLiteral("QT_QPA_PLATFORM=xcb")}});
+    QStringList environment = {QStringLiteral("DISPLAY=") + display,
+                               QStringLiteral("QT_QPA_PLATFORM=xcb")};
+    // Under AddressSanitizer: the X keyboard library reads its strings with strndup past their
+    // end, which strict string checking reports although nothing of ours is involved.
+    if (qEnvironmentVariableIsSet("ASAN_OPTIONS")) {
+        environment << QStringLiteral("ASAN_OPTIONS=") + qEnvironmentVariable("ASAN_OPTIONS") +
+                           QStringLiteral(":strict_string_checks=0");
+    }
+    E2eSession session({.drive = E2eSession::Drive::BuiltIn, .environment = environment});
     QVERIFY2(session.start(), qPrintable(session.error()));
 
     const auto x11 = [&](const QString &tool, const QStringList &args) {
@@ -76,10 +87,6 @@ void TestE2eXvfb::windowShowsUnderX()
     });
     QVERIFY2(colours > 16, qPrintable(QStringLiteral("%1 colours in %2").arg(colours).arg(shot)));
     QCOMPARE(session.program().state(), QProcess::Running);
-
-    session.stop();
-    server.terminate();
-    server.waitForFinished(5000);
 }
 
 KTV_TEST_MAIN(TestE2eXvfb)
