@@ -52,7 +52,7 @@ DriveLink::DriveLink(AppGlobals &g, SerialLine &line, Prompt &prompt, QObject *p
     : QObject(parent), m_g(g), m_line(line), m_prompt(prompt)
 {
     connect(&m_line, &SerialLine::received, this, &DriveLink::onReceived);
-    connect(&m_line, &SerialLine::deviceLost, this, [this] { Q_EMIT portStateChanged(false); });
+    connect(&m_line, &SerialLine::deviceLost, this, &DriveLink::onDeviceLost);
 }
 
 QString DriveLink::portLabel() const
@@ -133,6 +133,8 @@ void DriveLink::PortSelect()
     if (text.isEmpty())
         return;
 
+    // The user's choice replaces the port that went away: it is no longer waited for.
+    setLinkDown(false);
     if (m_line.isOpen()) {
         m_line.close();
         Q_EMIT portStateChanged(false);
@@ -342,6 +344,10 @@ void DriveLink::tick()
 {
     m_g.BlinkCnt = m_g.BlinkCnt >= 4 ? 0 : m_g.BlinkCnt + 1;
     Q_EMIT ticked();
+    if (m_linkDown && ++m_reopenCnt >= kReopenTicks) {
+        m_reopenCnt = 0;
+        reopenLostPort();
+    }
     // While the failure message is open the counter stands still: no second message over it.
     if (m_failureMessageOpen)
         return;
@@ -423,6 +429,45 @@ void DriveLink::ResTimeout()
         hideEepromNotice();
         showFailureMessage();
     }
+}
+
+// --- device loss ---------------------------------------------------------------------------------
+
+void DriveLink::setLinkDown(bool down)
+{
+    m_reopenCnt = 0;
+    if (m_linkDown == down)
+        return;
+    m_linkDown = down;
+    Q_EMIT linkDownChanged(down);
+}
+
+void DriveLink::onDeviceLost()
+{
+    // The line is already closed. What the drive last reported no longer holds, and whatever
+    // answer was under way is gone. The time-out still runs its course with the port closed,
+    // which gives up the exchange without a message.
+    m_g.StatusWord = 0;
+    m_g.FamilyReinit = 1;
+    m_g.RecvOn = 0;
+    Q_EMIT portStateChanged(false);
+    setLinkDown(true);
+}
+
+void DriveLink::reopenLostPort()
+{
+    // Not while the failure message is open: its answer sends a request of its own, and two
+    // requests on the line would keep two cycles running.
+    if (m_failureMessageOpen || m_line.isOpen())
+        return;
+    if (openPort() != SerialLine::OpenResult::Ok)
+        return;  // still gone: try again later, without a message
+    setLinkDown(false);
+    // A fresh start as at start-up: a command queued while the device was away (a servo on, a
+    // jog) is dropped rather than sent to a drive that may have been reset meanwhile.
+    m_g.RecvOn = 0;
+    ReqS(m_g);
+    Send();
 }
 
 // --- family adaptation ---------------------------------------------------------------------------

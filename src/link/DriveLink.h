@@ -78,6 +78,13 @@ public:
     // True while the link-failure message is open (the time-out counter stands still).
     bool failureMessageOpen() const { return m_failureMessageOpen; }
 
+    // --- device loss ---------------------------------------------------------------------------
+    // True from the moment the open device went away (an adapter unplugged) until it is back or
+    // the user chooses a port. Meanwhile every kReopenTicks ticks the same port is opened again,
+    // silently; the first open that succeeds restarts the cycle with "S".
+    bool linkDown() const { return m_linkDown; }
+    static constexpr int kReopenTicks = 5;
+
     // --- family adaptation
     // ------------------------------------------------------------------------- Steps run in
     // registration order by FamilyAdapt for "DV410" and "DV730", with the new family text;
@@ -96,6 +103,7 @@ Q_SIGNALS:
     void writeButtonEnabled(bool on);              // Prm_Writ.CmdRW(1)
     void eepromNoticeHidden();                     // EEPROMWriteForm hidden by a time-out
     void portStateChanged(bool open);
+    void linkDownChanged(bool down);  // the title bar's link-down indicator
 
     // Emitted by the status handler (OnStatus), in its order, for the windows that show parts of
     // every status answer.
@@ -112,6 +120,9 @@ private:
     void showError(const QString &english, const QString &japanese);
     Prompt::Answer showFailureMessage();
     void hideEepromNotice();
+    void onDeviceLost();
+    void reopenLostPort();
+    void setLinkDown(bool down);
 
     AppGlobals &m_g;
     SerialLine &m_line;
@@ -123,6 +134,8 @@ private:
     std::function<QString()> m_activeTag;
     std::vector<std::function<void(const QString &)>> m_familySteps;
     bool m_failureMessageOpen = false;
+    bool m_linkDown = false;
+    int m_reopenCnt = 0;       // ticks since the last reopen attempt
     quint64 m_framesDone = 0;  // completed frames, to see whether one arrived meanwhile
     QByteArray m_rx;           // received bytes not yet fed to the frame assembly
     qsizetype m_rxPos = 0;

@@ -133,9 +133,11 @@ QtSerialLine::QtSerialLine(QObject *parent) : SerialLine(parent), m_port(new QSe
     connect(m_port, &QSerialPort::readyRead, this, [this] { Q_EMIT received(m_port->readAll()); });
     connect(m_port, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError e) {
         // The device went away under the open port: an unplugged adapter reports a resource
-        // error, a pseudo-terminal whose other end closed fails every read. Either way the port
-        // is closed, or the failing reads would repeat without end.
-        if ((e != QSerialPort::ResourceError && e != QSerialPort::ReadError) || !m_port->isOpen())
+        // error, a pseudo-terminal whose other end closed fails every read and write. Either way
+        // the port is closed, or the failing reads would repeat without end.
+        const bool gone = e == QSerialPort::ResourceError || e == QSerialPort::ReadError ||
+                          e == QSerialPort::WriteError;
+        if (!gone || !m_port->isOpen())
             return;
         m_port->close();
         Q_EMIT deviceLost();

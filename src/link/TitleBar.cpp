@@ -9,6 +9,7 @@
 #include <QLocale>
 #include <QPainter>
 #include <QTimer>
+#include <cstdio>
 
 namespace {
 
@@ -118,6 +119,18 @@ TitleBar::TitleBar(AppGlobals &g, DriveLink &link, Prompt &prompt, QWidget *pare
     ShpGreen->setGeometry(twRect(6570, top, 330, h));
     LblDateTime =
         makeLabel(this, QStringLiteral("LblDateTime"), QString(), twRect(6960, top, 2265, h), true);
+    LblLink = makeLabel(this, QStringLiteral("LblLink"), QStringLiteral("通信断"),
+                        twRect(6960, top, 2265, h), true);
+    {
+        QPalette pal = LblLink->palette();
+        pal.setColor(QPalette::Window, QColor(0xFF, 0, 0));
+        pal.setColor(QPalette::WindowText, QColor(0xFF, 0xFF, 0xFF));
+        LblLink->setPalette(pal);
+        QFont f = LblLink->font();
+        f.setBold(true);
+        LblLink->setFont(f);
+        LblLink->setVisible(false);
+    }
     for (int i = 0; i < 3; ++i) {
         LblMon[i] = makeLabel(this, QStringLiteral("LblMon(%1)").arg(i), QString(),
                               twRect(60, kTraceTop + i * 300, 9165, kTraceHeight), true);
@@ -142,11 +155,17 @@ TitleBar::TitleBar(AppGlobals &g, DriveLink &link, Prompt &prompt, QWidget *pare
         updateClock();
         updateIndicators();
     });
+    connect(&m_link, &DriveLink::linkDownChanged, this, &TitleBar::showLinkDown);
 
     TimerDateTime = new QTimer(this);
     TimerDateTime->setObjectName(QStringLiteral("TimerDateTime"));
     TimerDateTime->setInterval(100);
     connect(TimerDateTime, &QTimer::timeout, &m_link, &DriveLink::tick);
+    m_logTicks = qEnvironmentVariableIsSet("KTV410_PROMPT_LOG");
+    if (m_logTicks) {
+        m_tickClock.start();
+        connect(TimerDateTime, &QTimer::timeout, this, &TitleBar::logTickGap);
+    }
     TimerDateTime->start();
 
     updateClock();
@@ -183,6 +202,32 @@ void TitleBar::applyCaptions(bool english)
     if (!m_versionShown)
         Lblsoft1->setText(english ? QStringLiteral("-.--") : QStringLiteral("-．--"));
     setWindowTitle(QStringLiteral("KTV410"));
+    LblLink->setText(english ? QStringLiteral("Link down") : QStringLiteral("通信断"));
+}
+
+void TitleBar::showLinkDown(bool down)
+{
+    LblLink->setText(m_g.english() ? QStringLiteral("Link down") : QStringLiteral("通信断"));
+    LblLink->setVisible(down);
+    if (down)
+        LblLink->raise();
+    updateIndicators();
+}
+
+void TitleBar::logTickGap()
+{
+    // How long the event loop kept the 100 ms timer waiting: the longest gap over each 50 ticks.
+    const qint64 now = m_tickClock.nsecsElapsed();
+    if (m_lastTickNs >= 0)
+        m_maxGapNs = qMax(m_maxGapNs, now - m_lastTickNs);
+    m_lastTickNs = now;
+    if (++m_ticksLogged < 50)
+        return;
+    std::fprintf(stderr, "ktv410-ticks: %d max-gap-ms=%lld\n", m_ticksLogged,
+                 static_cast<long long>(m_maxGapNs / 1000000));
+    std::fflush(stderr);
+    m_ticksLogged = 0;
+    m_maxGapNs = 0;
 }
 
 void TitleBar::updateClock()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QElapsedTimer>
 #include <QWidget>
 #include <array>
 
@@ -66,6 +67,8 @@ public:
     Shape *ShpRed = nullptr;
     Shape *ShpGreen = nullptr;
     QLabel *LblDateTime = nullptr;
+    // Over the clock while the device is gone: "Link down".
+    QLabel *LblLink = nullptr;
     // Frame sent, frame received, and a free line the waveform transfer writes.
     std::array<QLabel *, 3> LblMon{};
     QTimer *TimerDateTime = nullptr;
@@ -73,9 +76,17 @@ public:
 private:
     void updateIndicators();
     void updateClock();
+    void showLinkDown(bool down);
+    void logTickGap();
 
     AppGlobals &m_g;
     DriveLink &m_link;
     Prompt &m_prompt;
     bool m_versionShown = false;
+    // Unattended runs (KTV410_PROMPT_LOG set) log the longest gap between ticks.
+    bool m_logTicks = false;
+    QElapsedTimer m_tickClock;
+    qint64 m_lastTickNs = -1;
+    qint64 m_maxGapNs = 0;
+    int m_ticksLogged = 0;
 };

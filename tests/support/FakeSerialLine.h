@@ -55,6 +55,12 @@ public:
         return p;
     }
 
+    // The device goes away under the open port, as an unplugged adapter does.
+    void loseDevice()
+    {
+        m_open = false;
+        Q_EMIT deviceLost();
+    }
     // Delivers bytes as the port would, in one chunk.
     void feed(const QByteArray &bytes) { Q_EMIT received(bytes); }
     QByteArray last() const { return written.isEmpty() ? QByteArray() : written.last(); }
