@@ -2,10 +2,24 @@
 
 #include "PtyHost.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcessEnvironment>
 #include <QTest>
+
+namespace {
+
+// The program named by the environment (as CTest sets it), else the one in this build tree.
+QString binary(const char *variable, const QString &inBuildTree)
+{
+    const QString named = qEnvironmentVariable(variable);
+    return named.isEmpty()
+               ? QCoreApplication::applicationDirPath() + QStringLiteral("/../../") + inBuildTree
+               : named;
+}
+
+}  // namespace
 
 E2eSession::E2eSession() : E2eSession(Options{}) {}
 
@@ -44,9 +58,9 @@ bool E2eSession::waitForRequests(int count, int timeoutMs)
 
 bool E2eSession::start()
 {
-    const QString programBin = qEnvironmentVariable("KTV410_BIN");
+    const QString programBin = binary("KTV410_BIN", QStringLiteral("src/app/ktv410"));
     if (programBin.isEmpty() || !QFileInfo(programBin).isExecutable()) {
-        m_error = QStringLiteral("KTV410_BIN does not name the program");
+        m_error = QStringLiteral("no ktv410 program at %1 (set KTV410_BIN)").arg(programBin);
         return false;
     }
     if (!m_dir.isValid()) {
@@ -103,9 +117,9 @@ bool E2eSession::start()
 
 bool E2eSession::startSimProgram()
 {
-    const QString simBin = qEnvironmentVariable("KTV410_SIM_BIN");
+    const QString simBin = binary("KTV410_SIM_BIN", QStringLiteral("src/sim/ktv410-drive-sim"));
     if (simBin.isEmpty() || !QFileInfo(simBin).isExecutable()) {
-        m_error = QStringLiteral("KTV410_SIM_BIN does not name the simulator");
+        m_error = QStringLiteral("no simulator at %1 (set KTV410_SIM_BIN)").arg(simBin);
         return false;
     }
     m_port = m_dir.filePath(QStringLiteral("ttyDRIVE"));

@@ -1,6 +1,8 @@
 #include "E2eSession.h"
 #include "TestMain.h"
 
+#include <QFileInfo>
+
 Q_DECLARE_METATYPE(SimDrive::Family)
 Q_DECLARE_METATYPE(E2eSession::Drive)
 
@@ -26,6 +28,7 @@ private Q_SLOTS:
     void startUpAndSteadyPolling_data();
     void startUpAndSteadyPolling();
     void lostAnswerRestartsWithStatus();
+    void unplugAndPlugBackIn();
 };
 
 void TestE2eLink::startUpAndSteadyPolling_data()
@@ -73,6 +76,22 @@ void TestE2eLink::lostAnswerRestartsWithStatus()
     QCOMPARE(kinds[lost], QByteArray("S"));
     QCOMPARE(kinds[lost + 1], QByteArray("S"));
     QVERIFY2(alternates(kinds.mid(lost + 1)), kinds.join(' ').constData());
+    QCOMPARE(session.program().state(), QProcess::Running);
+}
+
+void TestE2eLink::unplugAndPlugBackIn()
+{
+    E2eSession session({.family = SimDrive::Family::DV410, .drive = E2eSession::Drive::SimProgram});
+    QVERIFY2(session.start(), qPrintable(session.error()));
+    QVERIFY(session.waitForRequests(4));
+    // The adapter goes away and comes back at the same path: the program finds the drive again.
+    session.simCommand("unplug");
+    QVERIFY(session.waitFor([&] { return !QFileInfo(session.portPath()).isSymLink(); }));
+    const int before = int(session.requests().size());
+    session.simCommand("plug");
+    QVERIFY2(session.waitForRequests(before + 6), qPrintable(session.programOutput()));
+    QVERIFY(QFileInfo(session.portPath()).isSymLink());
+    QVERIFY2(alternates(session.kinds().mid(before + 1)), session.kinds().join(' ').constData());
     QCOMPARE(session.program().state(), QProcess::Running);
 }
 
