@@ -4,6 +4,7 @@
 #include "Prompt.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QtEndian>
 
@@ -75,6 +76,10 @@ enum class LoadOutcome { Done, Rejected };
 // cancel): nothing is changed and nothing is shown.
 LoadOutcome loadOne(const EditorAccess &e, const QString &path)
 {
+    // A folder, a device (/dev/zero) or a pipe is no parameter file; opening a pipe would wait
+    // for a writer that never comes.
+    if (!QFileInfo(path).isFile())
+        return QFileInfo::exists(path) ? LoadOutcome::Rejected : LoadOutcome::Done;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return LoadOutcome::Done;

@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -435,24 +436,29 @@ void HMon::openFile()
         if (name.isEmpty())
             break;
         const bool csv = m_prompt.selectedFilterEntry() == 2;
+        // A folder, a device or a pipe holds no record; it is not opened (a pipe would block).
+        const bool regular = QFileInfo(name).isFile();
+        if (!regular && !QFileInfo::exists(name))
+            break;
         QFile file(name);
-        if (!file.open(QIODevice::ReadOnly))
+        if (regular && !file.open(QIODevice::ReadOnly))
             break;
         // A record takes a few kilobytes at most; what lies beyond its fields is never read.
         const QByteArray content =
-            csv ? file.read(kMaxCsvBytes)
-                : (file.size() == wave::kImageBytes ? file.readAll() : QByteArray());
+            !regular ? QByteArray()
+            : csv    ? file.read(kMaxCsvBytes)
+                     : (file.size() == wave::kImageBytes ? file.readAll() : QByteArray());
         file.close();
 
         wave::WaveImage image{};
-        bool rejected = false;
-        if (csv) {
+        bool rejected = !regular;
+        if (regular && csv) {
             const wave::CsvRead r =
                 wave::imageFromCsv(content, m_g.SpeedFullScale, m_g.TorqueFullScale, &image);
             if (r == wave::CsvRead::Unreadable)
                 break;
             rejected = r == wave::CsvRead::NotWaveform;
-        } else {
+        } else if (regular) {
             rejected = !wave::imageFromBytes(content, &image);
         }
         if (!rejected && !wave::imageSettingsValid(image))
