@@ -149,6 +149,14 @@ void MDItbl::createMenus()
 
     mnuWindow = menuBar()->addMenu(QStringLiteral("ｳｨﾝﾄﾞｳ(&W)"));
     connect(mnuWindow, &QMenu::aboutToShow, this, &MDItbl::updateWindowMenu);
+
+    // Named as designed, so that the menus can be found like every other control.
+    mnuFile->setObjectName(QStringLiteral("mnuFile"));
+    mnuFile1->setObjectName(QStringLiteral("mnuFile1(0)"));
+    mnuSystem->setObjectName(QStringLiteral("mnuSystem"));
+    for (int i = 0; i < int(mnuSystem1.size()); ++i)
+        mnuSystem1[i]->setObjectName(QStringLiteral("mnuSystem1(%1)").arg(i));
+    mnuWindow->setObjectName(QStringLiteral("mnuWindow"));
 }
 
 void MDItbl::updateWindowMenu()
