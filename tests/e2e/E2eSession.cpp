@@ -40,7 +40,7 @@ QByteArrayList E2eSession::kinds() const
 
 bool E2eSession::waitFor(const std::function<bool()> &condition, int timeoutMs)
 {
-    QTest::qWaitFor(
+    const bool ended = QTest::qWaitFor(
         [&] {
             if (m_options.drive == Drive::SimProgram)
                 readSimOutput();
@@ -48,6 +48,7 @@ bool E2eSession::waitFor(const std::function<bool()> &condition, int timeoutMs)
             return condition() || m_program.state() == QProcess::NotRunning;
         },
         timeoutMs);
+    Q_UNUSED(ended);  // the condition decides, whatever ended the wait
     return condition();
 }
 

@@ -15,7 +15,9 @@ class PtyHost;
 // drive's side of the wire. The drive runs either in the test process (drive() gives direct
 // control) or as the ktv410-drive-sim program (simCommand() types on its console).
 //
-//   E2eSession s({.family = SimDrive::Family::DV410});
+//   E2eSession::Options o;
+//   o.family = SimDrive::Family::DV410;
+//   E2eSession s(o);
 //   QVERIFY2(s.start(), qPrintable(s.error()));
 //   QVERIFY(s.waitForRequests(10));
 //   QCOMPARE(s.requests().first(), QByteArray("S"));

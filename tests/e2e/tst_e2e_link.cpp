@@ -47,7 +47,11 @@ void TestE2eLink::startUpAndSteadyPolling()
     QFETCH(SimDrive::Family, family);
     QFETCH(E2eSession::Drive, drive);
     QFETCH(int, baud);
-    E2eSession session({.family = family, .drive = drive, .baud = baud});
+    E2eSession::Options options;
+    options.family = family;
+    options.drive = drive;
+    options.baud = baud;
+    E2eSession session(options);
     QVERIFY2(session.start(), qPrintable(session.error()));
     // Each request after the first is sent only when the answer before it was understood.
     QVERIFY2(session.waitForRequests(12), qPrintable(session.programOutput()));
@@ -81,7 +85,10 @@ void TestE2eLink::lostAnswerRestartsWithStatus()
 
 void TestE2eLink::unplugAndPlugBackIn()
 {
-    E2eSession session({.family = SimDrive::Family::DV410, .drive = E2eSession::Drive::SimProgram});
+    E2eSession::Options options;
+    options.family = SimDrive::Family::DV410;
+    options.drive = E2eSession::Drive::SimProgram;
+    E2eSession session(options);
     QVERIFY2(session.start(), qPrintable(session.error()));
     QVERIFY(session.waitForRequests(4));
     // The adapter goes away and comes back at the same path: the program finds the drive again.

@@ -49,7 +49,10 @@ void TestE2eXvfb::windowShowsUnderX()
         environment << QStringLiteral("ASAN_OPTIONS=") + qEnvironmentVariable("ASAN_OPTIONS") +
                            QStringLiteral(":strict_string_checks=0");
     }
-    E2eSession session({.drive = E2eSession::Drive::BuiltIn, .environment = environment});
+    E2eSession::Options options;
+    options.drive = E2eSession::Drive::BuiltIn;
+    options.environment = environment;
+    E2eSession session(options);
     QVERIFY2(session.start(), qPrintable(session.error()));
 
     const auto x11 = [&](const QString &tool, const QStringList &args) {

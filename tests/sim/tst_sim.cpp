@@ -510,7 +510,7 @@ void TestSim::unplugAndPlugAtSamePath()
         if (::write(fd, r.constData(), size_t(r.size())) != r.size())
             return QByteArray("write failed");
         QByteArray got;
-        QTest::qWaitFor(
+        const bool complete = QTest::qWaitFor(
             [&] {
                 char buf[256];
                 const ssize_t n = ::read(fd, buf, sizeof buf);
@@ -519,7 +519,7 @@ void TestSim::unplugAndPlugAtSamePath()
                 return got.endsWith('\x03');
             },
             5000);
-        return got;
+        return complete ? got : QByteArray("no answer: ") + got;
     };
     const auto openPort = [&] {
         const int fd = ::open(QFile::encodeName(link).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
