@@ -8,6 +8,8 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QSocketNotifier>
+#include <QTimer>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 
@@ -159,12 +161,22 @@ int main(int argc, char *argv[])
 
     SimConsole console(drive, &host);
     QObject::connect(&console, &SimConsole::quitRequested, &app, &QCoreApplication::quit);
-    // Commands from standard input; at its end the drive simply runs on.
+    // Commands from standard input; at its end the drive simply runs on. Started with "&" from
+    // a shell, reading the terminal must not stop the whole drive.
+    std::signal(SIGTTIN, SIG_IGN);
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
     QByteArray pending;
     QObject::connect(&input, &QSocketNotifier::activated, &app, [&] {
         char buf[1024];
         const ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
+        if (n < 0 && errno == EIO) {
+            // A background job on a terminal: look again later, in case it is brought forward.
+            input.setEnabled(false);
+            QTimer::singleShot(1000, &input, [&input] { input.setEnabled(true); });
+            return;
+        }
+        if (n < 0 && (errno == EAGAIN || errno == EINTR))
+            return;
         if (n <= 0) {
             input.setEnabled(false);
             return;
