@@ -42,7 +42,9 @@ Program *program = nullptr;
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(*argc, *argv);
+    // Both live until the process ends: tearing Qt down from exit handlers, after its own
+    // globals are gone, would crash in Qt rather than in anything under test.
+    new QApplication(*argc, *argv);
     program = new Program;
     return 0;
 }
