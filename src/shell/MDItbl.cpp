@@ -196,6 +196,8 @@ void MDItbl::startUp(const StartupSettings &settings)
     if (settings.maintenance)
         SetMaintenanceView(true);
     ApplyCaptions();
+    // The maintenance title bar and the wider English windows must still fit inside.
+    fitToWorkWindows();
 
     // Centred on the screen, as designed.
     if (const QScreen *screen = QGuiApplication::primaryScreen())

@@ -42,10 +42,12 @@ struct Program
     std::unique_ptr<MDItbl> window;
 
     explicit Program(const QString &language,
-                     SerialLine::OpenResult portResult = SerialLine::OpenResult::Ok)
+                     SerialLine::OpenResult portResult = SerialLine::OpenResult::Ok,
+                     bool maintenance = false)
     {
         StartupSettings settings;
         settings.language = language;
+        settings.maintenance = maintenance;
         line.openFailures.insert(QStringLiteral("/dev/ttyS0"), portResult);
         if (portResult != SerialLine::OpenResult::Ok)
             prompt.answer(Prompt::Answer::Ok);
@@ -149,6 +151,8 @@ private Q_SLOTS:
     void englishLayout_data();
     void englishLayout();
     void dialKnobsInEnglish();
+    void workWindowsFitInside_data();
+    void workWindowsFitInside();
     void portMessageInLanguageOfSettings_data();
     void portMessageInLanguageOfSettings();
     void linkFailureMessage_data();
@@ -546,6 +550,27 @@ void TestCaptions::dialKnobsInEnglish()
     auto *marker = m_english->window->hmon()->findChild<QLabel *>(QStringLiteral("LblTrgView"));
     QVERIFY(marker->alignment() & Qt::AlignHCenter);
     QCOMPARE(marker->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+}
+
+void TestCaptions::workWindowsFitInside_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<bool>("maintenance");
+    QTest::newRow("English") << "English" << false;
+    QTest::newRow("Japanese") << "Japanese" << false;
+    QTest::newRow("English, maintenance") << "English" << true;
+    QTest::newRow("Japanese, maintenance") << "Japanese" << true;
+}
+
+void TestCaptions::workWindowsFitInside()
+{
+    // The wider English windows and the taller maintenance title bar still show whole.
+    QFETCH(QString, language);
+    QFETCH(bool, maintenance);
+    Program p(language, SerialLine::OpenResult::Ok, maintenance);
+    const QRect area = p.window->mdiArea()->viewport()->rect();
+    for (QMdiSubWindow *sub : p.window->mdiArea()->subWindowList())
+        QVERIFY2(area.contains(sub->geometry()), qPrintable(sub->windowTitle()));
 }
 
 void TestCaptions::portMessageInLanguageOfSettings_data()
