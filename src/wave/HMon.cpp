@@ -21,6 +21,8 @@
 #include <QPushButton>
 #include <QSaveFile>
 #include <QSignalBlocker>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 
 namespace {
 
@@ -45,6 +47,32 @@ const QColor kTrackFocusColour(192, 255, 255);
 QString pick(bool english, const char *en, const char *ja)
 {
     return english ? QString::fromUtf8(en) : QString::fromUtf8(ja);
+}
+
+// The longest English items ("Previous+This", "Reverse Down") are wider than the boxes the
+// English layout gives the lists; a pixel or two less for all four lists keeps every item whole.
+void fitListFont(const std::array<QComboBox *, 4> &lists)
+{
+    QFont f = lists[0]->font();
+    for (int px = QFontInfo(f).pixelSize(); px >= 9; --px) {
+        f.setPixelSize(px);
+        const QFontMetrics fm(f);
+        bool fits = true;
+        for (QComboBox *c : lists) {
+            QStyleOptionComboBox opt;
+            opt.initFrom(c);
+            const int room = c->style()
+                                 ->subControlRect(QStyle::CC_ComboBox, &opt,
+                                                  QStyle::SC_ComboBoxEditField, c)
+                                 .width();
+            for (int i = 0; i < c->count() && fits; ++i)
+                fits = fm.boundingRect(c->itemText(i)).right() < room;
+        }
+        if (fits)
+            break;
+    }
+    for (QComboBox *c : lists)
+        c->setFont(f);
 }
 
 }  // namespace
@@ -327,6 +355,7 @@ void HMon::applyCaptions(bool english)
         c->resize(tw(1630), c->height());
     CmbStatus->move(tw(1800), CmbStatus->y());
     CmbWave->move(tw(1800), CmbWave->y());
+    fitListFont({CmbTrig, CmbStatus, CmbEdje, CmbWave});
     ImgWave->move(tw(1950), ImgWave->y());
     ImgEdje->move(tw(330), ImgEdje->y());
     setMinimumWidth(tw(kEnglishWidth));

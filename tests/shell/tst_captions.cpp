@@ -26,6 +26,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTemporaryDir>
 #include <map>
 #include <memory>
@@ -151,6 +153,8 @@ private Q_SLOTS:
     void englishLayout_data();
     void englishLayout();
     void dialKnobsInEnglish();
+    void textsShowWhole_data();
+    void textsShowWhole();
     void workWindowsFitInside_data();
     void workWindowsFitInside();
     void portMessageInLanguageOfSettings_data();
@@ -550,6 +554,61 @@ void TestCaptions::dialKnobsInEnglish()
     auto *marker = m_english->window->hmon()->findChild<QLabel *>(QStringLiteral("LblTrgView"));
     QVERIFY(marker->alignment() & Qt::AlignHCenter);
     QCOMPARE(marker->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+}
+
+void TestCaptions::textsShowWhole_data()
+{
+    QTest::addColumn<bool>("english");
+    QTest::newRow("English") << true;
+    QTest::newRow("Japanese") << false;
+}
+
+void TestCaptions::textsShowWhole()
+{
+    // Every caption, button text and list item fits the room its control gives it.
+    QFETCH(bool, english);
+    const Program &p = english ? *m_english : *m_japanese;
+    QStringList clipped;
+    for (const char *name :
+         {"TitleBar", "HMon", "CommComm", "Mon2", "Alarm", "Prm_Writ", "IOMon", "MenteAlarm",
+          "CommProp", "Version", "YomitoriChu", "EEPROMWriteForm"}) {
+        QWidget *form = p.form(QString::fromLatin1(name));
+        for (QWidget *w : form->findChildren<QWidget *>()) {
+            const QFontMetrics fm = w->fontMetrics();
+            QStringList texts;
+            int room = 0;
+            if (auto *l = qobject_cast<QLabel *>(w)) {
+                if (l->wordWrap() || l->text().isEmpty())
+                    continue;
+                texts << l->text();
+                room = l->contentsRect().width() - 2 * l->margin();
+            } else if (auto *b = qobject_cast<QAbstractButton *>(w)) {
+                texts << b->text().remove(u'&');
+                room = b->width() - 4;
+            } else if (auto *c = qobject_cast<QComboBox *>(w)) {
+                for (int i = 0; i < c->count(); ++i)
+                    texts << c->itemText(i);
+                QStyleOptionComboBox opt;
+                opt.initFrom(c);
+                room =
+                    c->style()
+                        ->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, c)
+                        .width();
+            } else {
+                continue;
+            }
+            // The ink counts: a full-width colon's blank half may reach past the edge.
+            for (const QString &t : texts) {
+                const int needed = fm.boundingRect(t).right() + 1;
+                if (needed > room)
+                    clipped << QStringLiteral("%1.%2 \"%3\" (%4 > %5)")
+                                   .arg(QLatin1String(name), w->objectName(), t)
+                                   .arg(needed)
+                                   .arg(room);
+            }
+        }
+    }
+    QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(u'\n')));
 }
 
 void TestCaptions::workWindowsFitInside_data()
