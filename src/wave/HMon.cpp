@@ -61,10 +61,10 @@ void fitListFont(const std::array<QComboBox *, 4> &lists)
         for (QComboBox *c : lists) {
             QStyleOptionComboBox opt;
             opt.initFrom(c);
-            const int room = c->style()
-                                 ->subControlRect(QStyle::CC_ComboBox, &opt,
-                                                  QStyle::SC_ComboBoxEditField, c)
-                                 .width();
+            const int room =
+                c->style()
+                    ->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, c)
+                    .width();
             for (int i = 0; i < c->count() && fits; ++i)
                 fits = fm.boundingRect(c->itemText(i)).right() < room;
         }
