@@ -153,6 +153,8 @@ private Q_SLOTS:
     void englishLayout_data();
     void englishLayout();
     void dialKnobsInEnglish();
+    void familyTextsFollowLanguage_data();
+    void familyTextsFollowLanguage();
     void textsShowWhole_data();
     void textsShowWhole();
     void workWindowsFitInside_data();
@@ -556,18 +558,83 @@ void TestCaptions::dialKnobsInEnglish()
     QCOMPARE(marker->palette().color(QPalette::WindowText), QColor(255, 0, 0));
 }
 
+void TestCaptions::familyTextsFollowLanguage_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<QString>("monitor3");
+    QTest::addColumn<QString>("monitor16");
+    QTest::addColumn<QString>("label1");
+    QTest::addColumn<QString>("filter");
+    QTest::newRow("DV730, English") << "English"
+                                    << "DV730"
+                                    << "03:Non"
+                                    << "10:Non"
+                                    << "01 Speed Loop Proportional Gain"
+                                    << "DV730 parameter(*.pq73)|*.pq73";
+    QTest::newRow("DV730, Japanese") << "Japanese"
+                                     << "DV730"
+                                     << "03:なし"
+                                     << "10:なし"
+                                     << "01：速度ﾙｰﾌﾟ比例ｹﾞｲﾝ"
+                                     << "DV730ﾊﾟﾗﾒｰﾀ(*.pq73)|*.pq73";
+    QTest::newRow("DV410, English") << "English"
+                                    << "DV410"
+                                    << "03:Command Pulses Frequency"
+                                    << "10:Servo Status"
+                                    << "01 In-position Area"
+                                    << "DV410 parameter(*.pqk)|*.pqk";
+    QTest::newRow("DV410, Japanese") << "Japanese"
+                                     << "DV410"
+                                     << "03:指令ﾊﾟﾙｽ周波数"
+                                     << "10:ｻｰﾎﾞｽﾃｰﾀｽ"
+                                     << "01：位置決め完了範囲"
+                                     << "DV410ﾊﾟﾗﾒｰﾀ(*.pqk)|*.pqk";
+}
+
+void TestCaptions::familyTextsFollowLanguage()
+{
+    // The texts a family change writes are in the language the captions were applied in.
+    QFETCH(QString, language);
+    QFETCH(QString, family);
+    QFETCH(QString, monitor3);
+    QFETCH(QString, monitor16);
+    QFETCH(QString, label1);
+    QFETCH(QString, filter);
+    Program p(language);
+    p.line.feed(
+        "\x02"
+        "99;S;0;1;2;3;4;5;6;7;8;1.23;" +
+        family.toLatin1() + '\x03');
+    auto *list = p.window->commComm()->findChild<QComboBox *>(QStringLiteral("CmbMON"));
+    QCOMPARE(list->itemText(3), monitor3);
+    QCOMPARE(list->itemText(16), monitor16);
+    QCOMPARE(textOf(p.control("Prm_Writ", "LblMaxMin(1)"), "text"), label1);
+    QCOMPARE(p.window->prmWrit()->fileFilter(), filter);
+}
+
 void TestCaptions::textsShowWhole_data()
 {
-    QTest::addColumn<bool>("english");
-    QTest::newRow("English") << true;
-    QTest::newRow("Japanese") << false;
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("family");
+    for (const char *language : {"English", "Japanese"}) {
+        for (const char *family : {"", "DV410", "DV730"})
+            QTest::addRow("%s %s", language, family) << language << family;
+    }
 }
 
 void TestCaptions::textsShowWhole()
 {
-    // Every caption, button text and list item fits the room its control gives it.
-    QFETCH(bool, english);
-    const Program &p = english ? *m_english : *m_japanese;
+    // Every caption, button text and list item fits the room its control gives it, before
+    // the first status and after each family's adaptation.
+    QFETCH(QString, language);
+    QFETCH(QString, family);
+    Program p(language, SerialLine::OpenResult::Ok, true);
+    if (!family.isEmpty())
+        p.line.feed(
+            "\x02"
+            "99;S;0;1;2;3;4;5;6;7;8;1.23;" +
+            family.toLatin1() + '\x03');
     QStringList clipped;
     for (const char *name :
          {"TitleBar", "HMon", "CommComm", "Mon2", "Alarm", "Prm_Writ", "IOMon", "MenteAlarm",
