@@ -127,6 +127,12 @@ void same(const char *form, const QString &object, const char *property, const Q
     row(form, object, property, text, text);
 }
 
+// A status answer naming the drive family.
+QByteArray statusAnswer(const QString &family)
+{
+    return '\x02' + QByteArray("99;S;0;1;2;3;4;5;6;7;8;1.23;") + family.toLatin1() + '\x03';
+}
+
 QString indexed(const char *name, int i)
 {
     return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(i);
@@ -602,10 +608,7 @@ void TestCaptions::familyTextsFollowLanguage()
     QFETCH(QString, label1);
     QFETCH(QString, filter);
     Program p(language);
-    p.line.feed(
-        "\x02"
-        "99;S;0;1;2;3;4;5;6;7;8;1.23;" +
-        family.toLatin1() + '\x03');
+    p.line.feed(statusAnswer(family));
     auto *list = p.window->commComm()->findChild<QComboBox *>(QStringLiteral("CmbMON"));
     QCOMPARE(list->itemText(3), monitor3);
     QCOMPARE(list->itemText(16), monitor16);
@@ -631,10 +634,7 @@ void TestCaptions::textsShowWhole()
     QFETCH(QString, family);
     Program p(language, SerialLine::OpenResult::Ok, true);
     if (!family.isEmpty())
-        p.line.feed(
-            "\x02"
-            "99;S;0;1;2;3;4;5;6;7;8;1.23;" +
-            family.toLatin1() + '\x03');
+        p.line.feed(statusAnswer(family));
     QStringList clipped;
     for (const char *name :
          {"TitleBar", "HMon", "CommComm", "Mon2", "Alarm", "Prm_Writ", "IOMon", "MenteAlarm",
@@ -753,9 +753,7 @@ void TestCaptions::linkFailureMessage()
     QMdiSubWindow *alarm = p.window->subWindowOf(p.window->alarm());
     p.window->mdiArea()->setActiveSubWindow(alarm);
     for (int i = 0; i < 2 && !p.line.last().contains("ALM"); ++i)
-        p.line.feed(
-            QByteArrayLiteral("\x02"
-                              "99;S;0;1;2;3;4;5;6;7;8;1.23;DV410\x03"));
+        p.line.feed(statusAnswer(QStringLiteral("DV410")));
     QVERIFY(p.line.last().contains("ALM"));
     p.prompt.answer(Prompt::Answer::Cancel);
     for (int i = 0; i < 16; ++i)
