@@ -1,5 +1,7 @@
 #include "PtyHost.h"
 
+#include <algorithm>
+
 #include "SimDrive.h"
 
 #include <fcntl.h>
@@ -154,13 +156,20 @@ void PtyHost::onReadable()
         m_maxMs = m_count == 0 ? ms : qMax(m_maxMs, ms);
         m_sumMs += ms;
         ++m_count;
+        if (m_samplesMs.size() < 1000000)
+            m_samplesMs << float(ms);
         m_answerEndNs = -1;
     }
     syncClock();
+    m_requestBytes += n;
     const QByteArray out = m_drive.receive(QByteArray(buf, int(n)));
     if (out.isEmpty())
         return;
-    qint64 due = nowNs + qint64(m_delayMs) * 1000000;
+    ++m_requests;
+    // The pseudo-terminal hands the request over at once; a real line would still be carrying
+    // it, so a paced drive starts its answer only after the request's own wire time.
+    const qint64 requestWireNs = m_baud > 0 ? qint64(n) * 10 * 1000000000 / m_baud : 0;
+    qint64 due = nowNs + requestWireNs + qint64(m_delayMs) * 1000000;
     m_out << Pending{due, out, 0};
     pump();
     if (!m_out.isEmpty())
@@ -189,6 +198,8 @@ void PtyHost::pump()
         if (p.sent < p.bytes.size())
             break;
         m_answerEndNs = nowNs;  // the moment the last byte went out
+        ++m_answers;
+        m_answerBytes += p.bytes.size();
         m_out.removeFirst();
         if (!m_out.isEmpty())
             m_out.first().dueNs = qMax(m_out.first().dueNs, nowNs);
@@ -206,7 +217,27 @@ PtyHost::Stats PtyHost::turnaround() const
         s.maxMs = m_maxMs;
         s.meanMs = m_sumMs / m_count;
     }
+    if (!m_samplesMs.isEmpty()) {
+        QList<float> sorted = m_samplesMs;
+        std::sort(sorted.begin(), sorted.end());
+        s.medianMs = sorted[sorted.size() / 2];
+        s.p99Ms = sorted[qMin<qsizetype>(sorted.size() - 1, sorted.size() * 99 / 100)];
+    }
+    s.requests = m_requests;
+    s.answers = m_answers;
+    s.requestBytes = m_requestBytes;
+    s.answerBytes = m_answerBytes;
+    s.seconds = (m_clock.nsecsElapsed() - m_windowStartNs) / 1e9;
     return s;
+}
+
+void PtyHost::resetStats()
+{
+    m_minMs = m_maxMs = m_sumMs = 0;
+    m_count = 0;
+    m_samplesMs.clear();
+    m_requests = m_answers = m_requestBytes = m_answerBytes = 0;
+    m_windowStartNs = m_clock.nsecsElapsed();
 }
 
 QString PtyHost::statsText() const
@@ -216,9 +247,17 @@ QString PtyHost::statsText() const
         return QStringLiteral("turnaround: no exchanges yet");
     return QStringLiteral(
                "turnaround (last answer byte to next request byte): %1 exchanges, "
-               "min %2 ms, mean %3 ms, max %4 ms")
+               "min %2 ms, mean %3 ms, median %5 ms, p99 %6 ms, max %4 ms\n"
+               "traffic: %7 requests (%8 bytes), %9 answers (%10 bytes) in %11 s")
         .arg(s.count)
-        .arg(s.minMs, 0, 'f', 2)
-        .arg(s.meanMs, 0, 'f', 2)
-        .arg(s.maxMs, 0, 'f', 2);
+        .arg(s.minMs, 0, 'f', 3)
+        .arg(s.meanMs, 0, 'f', 3)
+        .arg(s.maxMs, 0, 'f', 3)
+        .arg(s.medianMs, 0, 'f', 3)
+        .arg(s.p99Ms, 0, 'f', 3)
+        .arg(s.requests)
+        .arg(s.requestBytes)
+        .arg(s.answers)
+        .arg(s.answerBytes)
+        .arg(s.seconds, 0, 'f', 3);
 }

@@ -41,9 +41,19 @@ public:
         double minMs = 0;
         double maxMs = 0;
         double meanMs = 0;
+        double medianMs = 0;
+        double p99Ms = 0;
+        // Traffic since the last reset: requests in, answers out, their bytes, and the time.
+        qint64 requests = 0;
+        qint64 answers = 0;
+        qint64 requestBytes = 0;
+        qint64 answerBytes = 0;
+        double seconds = 0;
     };
     Stats turnaround() const;
     QString statsText() const;
+    // Starts a new measuring window (the statistics above count from here).
+    void resetStats();
 
     // Brings the drive's clock up to the host's.
     void syncClock();
@@ -80,4 +90,7 @@ private:
     qint64 m_answerEndNs = -1;
     double m_minMs = 0, m_maxMs = 0, m_sumMs = 0;
     int m_count = 0;
+    QList<float> m_samplesMs;  // every turnaround of the window, for the percentiles
+    qint64 m_requests = 0, m_answers = 0, m_requestBytes = 0, m_answerBytes = 0;
+    qint64 m_windowStartNs = 0;
 };

@@ -26,6 +26,7 @@ QString SimConsole::helpText()
         "  plug                   a new device, the link pointed at it again\n"
         "  status                 print the drive's state\n"
         "  stats                  print turnaround statistics\n"
+        "  stats reset            start a new measuring window\n"
         "  quit                   end the simulator");
 }
 
@@ -112,8 +113,15 @@ QString SimConsole::execute(const QString &line)
             m_host->syncClock();
         return m_drive.describe();
     }
-    if (cmd == QLatin1String("stats"))
-        return m_host ? m_host->statsText() : QStringLiteral("no device");
+    if (cmd == QLatin1String("stats")) {
+        if (!m_host)
+            return QStringLiteral("no device");
+        if (w.size() > 1 && w[1] == QLatin1String("reset")) {
+            m_host->resetStats();
+            return QStringLiteral("statistics reset");
+        }
+        return m_host->statsText();
+    }
     if (cmd == QLatin1String("quit") || cmd == QLatin1String("exit")) {
         Q_EMIT quitRequested();
         return QStringLiteral("bye");
