@@ -158,7 +158,7 @@ private Q_SLOTS:
     void texts();
     void englishLayout_data();
     void englishLayout();
-    void dialKnobsInEnglish();
+    void waveformMonitorEnglishSet();
     void familyTextsFollowLanguage_data();
     void familyTextsFollowLanguage();
     void textsShowWhole_data();
@@ -547,7 +547,7 @@ void TestCaptions::englishLayout()
         QVERIFY2(designed != english, "the designed layout should differ from the English one");
 }
 
-void TestCaptions::dialKnobsInEnglish()
+void TestCaptions::waveformMonitorEnglishSet()
 {
     for (int d = 0; d < 3; ++d) {
         auto *en = m_english->window->hmon()->findChild<QLabel *>(indexed("LblDial", d));
@@ -559,6 +559,9 @@ void TestCaptions::dialKnobsInEnglish()
         QVERIFY(en->font().bold());
         QCOMPARE(ja->size(), QSize(tw(135), tw(135)));
     }
+    // Each refilled list shows its first item.
+    for (const char *name : {"CmbTrig", "CmbStatus", "CmbEdje", "CmbWave"})
+        QCOMPARE(m_english->window->hmon()->findChild<QComboBox *>(name)->currentIndex(), 0);
     auto *marker = m_english->window->hmon()->findChild<QLabel *>(QStringLiteral("LblTrgView"));
     QVERIFY(marker->alignment() & Qt::AlignHCenter);
     QCOMPARE(marker->palette().color(QPalette::WindowText), QColor(255, 0, 0));
