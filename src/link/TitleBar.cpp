@@ -55,10 +55,16 @@ QString traceText(const QByteArray &frame)
     out.reserve(frame.size());
     for (const char ch : frame) {
         const auto c = static_cast<unsigned char>(ch);
-        if (c < 32)
-            out += QChar(0x2400 + c);  // the Unicode control pictures: STX shows as a symbol
-        else if (c == 127)
-            out += QChar(0x2421);
+        // Control characters as their names: the Unicode control pictures are missing from
+        // the fonts a technician's machine usually has and would show as empty boxes.
+        if (c == 0x02)
+            out += QStringLiteral("<STX>");
+        else if (c == 0x03)
+            out += QStringLiteral("<ETX>");
+        else if (c == 0x04)
+            out += QStringLiteral("<EOT>");
+        else if (c < 32 || c == 127)
+            out += QStringLiteral("<%1>").arg(c, 2, 16, QChar(u'0')).toUpper();
         else
             out += QChar(c);
     }

@@ -67,10 +67,10 @@ void TestLinkUi::traceShowsControlCharacters()
 {
     QCOMPARE(traceText(QByteArray("\x02"
                                   "99;S\x04")),
-             QString::fromUtf8("␂99;S␄"));
+             QStringLiteral("<STX>99;S<EOT>"));
     QCOMPARE(traceText(QByteArray("\x03\x7f"
                                   "a")),
-             QString::fromUtf8("␃␡a"));
+             QStringLiteral("<ETX><7F>a"));
 }
 
 void TestLinkUi::titleBarCaptions()
@@ -126,8 +126,8 @@ void TestLinkUi::titleBarFollowsLink()
         "99;S;80808000;0;0;0;0;0;0;0;0;2.05;DV730\x03");
     QCOMPARE(t.Lblsoft1->text(), QStringLiteral("2.05"));
     QCOMPARE(t.Lblsoft2->text(), QStringLiteral("DV730"));
-    QCOMPARE(t.LblMon[0]->text(), QString::fromUtf8("␂99;S␄"));
-    QVERIFY(t.LblMon[1]->text().endsWith(QString::fromUtf8("DV730␃")));
+    QCOMPARE(t.LblMon[0]->text(), QStringLiteral("<STX>99;S<EOT>"));
+    QVERIFY(t.LblMon[1]->text().endsWith(QStringLiteral("DV730<ETX>")));
     t.applyCaptions(true);  // a reported version is not reset to the placeholder
     QCOMPARE(t.Lblsoft1->text(), QStringLiteral("2.05"));
 
