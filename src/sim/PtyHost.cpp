@@ -5,6 +5,7 @@
 #include "SimDrive.h"
 
 #include <fcntl.h>
+#include <sys/timerfd.h>
 #include <termios.h>
 #include <unistd.h>
 #include <QFile>
@@ -18,9 +19,17 @@ PtyHost::PtyHost(SimDrive &drive, QObject *parent) : QObject(parent), m_drive(dr
 {
     m_clock.start();
     m_clockBase = m_drive.now();
-    m_pumpTimer.setTimerType(Qt::PreciseTimer);
-    m_pumpTimer.setInterval(1);
-    connect(&m_pumpTimer, &QTimer::timeout, this, &PtyHost::pump);
+    // Bytes leave at their exact wire times: a millisecond timer would stretch every answer
+    // by up to a millisecond, which at 38400 baud is several characters.
+    m_pumpFd = ::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+    if (m_pumpFd >= 0) {
+        m_pumpNotifier = new QSocketNotifier(m_pumpFd, QSocketNotifier::Read, this);
+        connect(m_pumpNotifier, &QSocketNotifier::activated, this, [this] {
+            quint64 expirations = 0;
+            [[maybe_unused]] const ssize_t r = ::read(m_pumpFd, &expirations, sizeof expirations);
+            pump();
+        });
+    }
     // The model runs on between requests too, so captures and EEPROM writes end on time.
     m_syncTimer.setInterval(100);
     connect(&m_syncTimer, &QTimer::timeout, this, &PtyHost::syncClock);
@@ -30,6 +39,9 @@ PtyHost::PtyHost(SimDrive &drive, QObject *parent) : QObject(parent), m_drive(dr
 PtyHost::~PtyHost()
 {
     closePty();
+    delete m_pumpNotifier;
+    if (m_pumpFd >= 0)
+        ::close(m_pumpFd);
     if (!m_link.isEmpty())
         QFile::remove(m_link);
 }
@@ -122,7 +134,7 @@ void PtyHost::closePty()
         ::close(m_slave);
     m_master = m_slave = -1;
     m_out.clear();
-    m_pumpTimer.stop();
+    armPump(-1);
     m_answerEndNs = -1;
 }
 
@@ -172,8 +184,6 @@ void PtyHost::onReadable()
     qint64 due = nowNs + requestWireNs + qint64(m_delayMs) * 1000000;
     m_out << Pending{due, out, 0};
     pump();
-    if (!m_out.isEmpty())
-        m_pumpTimer.start();
 }
 
 void PtyHost::pump()
@@ -204,8 +214,29 @@ void PtyHost::pump()
         if (!m_out.isEmpty())
             m_out.first().dueNs = qMax(m_out.first().dueNs, nowNs);
     }
-    if (m_out.isEmpty())
-        m_pumpTimer.stop();
+    if (m_out.isEmpty() || m_master < 0) {
+        armPump(-1);
+        return;
+    }
+    // Wake up when the next byte may go: at the answer's start, or one character time after
+    // the bytes already sent.
+    const Pending &p = m_out.first();
+    qint64 next = p.dueNs;
+    if (nowNs >= p.dueNs && m_baud > 0)
+        next = p.dueNs + qint64(p.sent) * 10 * 1000000000 / m_baud;
+    armPump(qMax<qint64>(next - nowNs, 1000));
+}
+
+void PtyHost::armPump(qint64 inNs)
+{
+    if (m_pumpFd < 0)
+        return;
+    itimerspec spec{};
+    if (inNs > 0) {
+        spec.it_value.tv_sec = inNs / 1000000000;
+        spec.it_value.tv_nsec = inNs % 1000000000;
+    }
+    ::timerfd_settime(m_pumpFd, 0, &spec, nullptr);
 }
 
 PtyHost::Stats PtyHost::turnaround() const

@@ -82,7 +82,9 @@ private:
     QSocketNotifier *m_notifier = nullptr;
     QElapsedTimer m_clock;
     qint64 m_clockBase = 0;  // the drive's time when the host clock started
-    QTimer m_pumpTimer;
+    void armPump(qint64 inNs);  // -1 (or 0) disarms
+    int m_pumpFd = -1;
+    QSocketNotifier *m_pumpNotifier = nullptr;
     QTimer m_syncTimer;
     QList<Pending> m_out;
     int m_baud = 9600;
