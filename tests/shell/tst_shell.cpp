@@ -3,6 +3,7 @@
 #include "EEPROMWriteForm.h"
 #include "MDItbl.h"
 #include "MenteAlarm.h"
+#include "NullLine.h"
 #include "Prm_Writ.h"
 #include "ScriptedPrompt.h"
 #include "SerialLine.h"
@@ -20,37 +21,11 @@
 
 namespace {
 
-// A line that opens anything and swallows what is written.
-class QuietLine : public SerialLine
-{
-public:
-    OpenResult open(const QString &) override
-    {
-        m_open = true;
-        return OpenResult::Ok;
-    }
-    void close() override { m_open = false; }
-    bool isOpen() const override { return m_open; }
-    QString settings() const override { return m_settings; }
-    QString setSettings(const QString &text) override
-    {
-        m_settings = text;
-        return {};
-    }
-    void write(const QByteArray &bytes) override { written += bytes; }
-    QByteArray readPending() override { return {}; }
-    QByteArray written;
-
-private:
-    bool m_open = false;
-    QString m_settings = QStringLiteral("9600,N,8,1");
-};
-
 struct Shell
 {
     AppGlobals g;
     ScriptedPrompt prompt;
-    QuietLine line;
+    NullLine line;
     DriveLink link{g, line, prompt};
     std::unique_ptr<MDItbl> window;
 
