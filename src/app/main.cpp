@@ -52,9 +52,24 @@ int setMaintenanceKey()
 
 }  // namespace
 
+// Options that never open a window; they must work without a display (over ssh, in a script).
+bool consoleOnly(int argc, char *argv[])
+{
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray a(argv[i]);
+        if (a == "--set-maintenance-key" || a == "--help" || a == "-h" || a == "--help-all" ||
+            a == "--version" || a == "-v")
+            return true;
+    }
+    return false;
+}
+
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
+    std::unique_ptr<QCoreApplication> application =
+        consoleOnly(argc, argv) ? std::make_unique<QCoreApplication>(argc, argv)
+                                : std::make_unique<QApplication>(argc, argv);
+    QCoreApplication &app = *application;
     QCoreApplication::setOrganizationName(QStringLiteral("KTV-410"));
     QCoreApplication::setApplicationName(QStringLiteral("ktv410"));
     QCoreApplication::setApplicationVersion(QStringLiteral("0.06"));

@@ -7,6 +7,7 @@
 #include "Prm_Writ.h"
 #include "ScriptedPrompt.h"
 #include "SerialLine.h"
+#include "SettingsFile.h"
 #include "TestMain.h"
 #include "Version.h"
 #include "YomitoriChu.h"
@@ -16,7 +17,9 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QProcess>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <memory>
 
 namespace {
@@ -56,6 +59,7 @@ private Q_SLOTS:
     void versionEscHides();
     void progressDialogCancelPaths();
     void eepromNoticeHasNoWayOut();
+    void maintenanceKeyWithoutDisplay();
 };
 
 void TestShell::startUpWindowsAndDefaults()
@@ -254,6 +258,32 @@ void TestShell::eepromNoticeHasNoWayOut()
     QCOMPARE(f.Label1->text(), QStringLiteral("EEPROM Writting ..."));
     f.hide();
     QVERIFY(!f.isVisible());
+}
+
+void TestShell::maintenanceKeyWithoutDisplay()
+{
+    // Storing a key is a console job: it must work over ssh, with no display to open.
+    QTemporaryDir home;
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path());
+    p.setProcessEnvironment(env);
+    p.start(qEnvironmentVariable("KTV410_BIN"), {QStringLiteral("--set-maintenance-key")});
+    QVERIFY(p.waitForStarted());
+    p.write("s3cret\n");
+    p.closeWriteChannel();
+    QVERIFY(p.waitForFinished(20000));
+    QCOMPARE(p.exitCode(), 0);
+    const QByteArray output = p.readAllStandardOutput() + p.readAllStandardError();
+    QVERIFY(!output.contains("s3cret"));
+    QFile conf(home.filePath(QStringLiteral("KTV-410/ktv410.conf")));
+    QVERIFY(conf.open(QIODevice::ReadOnly));
+    const QByteArray stored = conf.readAll();
+    QVERIFY(stored.contains(maintenance_key::digestOf(QStringLiteral("s3cret"))));
+    QVERIFY(!stored.contains("s3cret"));
 }
 
 KTV_TEST_MAIN(TestShell)
