@@ -10,6 +10,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEvent>
+#include <QWindow>
 #include <cmath>
 #include <cstdio>
 
@@ -39,6 +41,21 @@ public:
     QString saveFileName(const QString &, const QString &) override { return {}; }
 };
 
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(int *count) : m_count(count) {}
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint)
+            ++*m_count;
+        return false;
+    }
+
+private:
+    int *m_count;
+};
+
 void fillRecord(AppGlobals &g)
 {
     for (int set = 1; set <= 2; ++set)
@@ -57,6 +74,8 @@ int main(int argc, char *argv[])
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int rounds = argc > 1 ? std::atoi(argv[1]) : 2000;
+    // "redraw" or "csv" runs only that part (for instruction counts); default both.
+    const QByteArray only = argc > 2 ? QByteArray(argv[2]) : QByteArray();
 
     AppGlobals g;
     g.LanguageMode = QStringLiteral("English");
@@ -66,7 +85,16 @@ int main(int argc, char *argv[])
     HMon hmon(g, link, prompt);
     hmon.applyCaptions(true);
     hmon.show();
+    // Paint only reaches a window the platform has exposed.
+    QElapsedTimer wait;
+    wait.start();
+    while (!(hmon.windowHandle() && hmon.windowHandle()->isExposed()) && wait.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     fillRecord(g);
+    int paints = 0;
+    PaintCounter counter(&paints);
+    for (PlotPicture *p : hmon.Picture1)
+        p->installEventFilter(&counter);
 
     auto redraw = [&] {
         hmon.DrawTrace(0);
@@ -77,15 +105,23 @@ int main(int argc, char *argv[])
     };
     redraw();  // warm-up: fonts, backing store
     QElapsedTimer t;
-    t.start();
-    for (int i = 0; i < rounds; ++i)
-        redraw();
-    const double redrawUs = t.nsecsElapsed() / 1000.0 / rounds;
+    double redrawUs = 0;
+    if (only != "csv") {
+        paints = 0;
+        t.start();
+        for (int i = 0; i < rounds; ++i)
+            redraw();
+        redrawUs = t.nsecsElapsed() / 1000.0 / rounds;
+        if (paints < 3 * rounds) {
+            std::fprintf(stderr, "plots were not painted (%d paints)\n", paints);
+            return 1;
+        }
+    }
 
     const wave::WaveImage image = wave::buildImage(g, {});
     t.restart();
     qsizetype bytes = 0;
-    for (int i = 0; i < rounds; ++i) {
+    for (int i = 0; i < (only == "redraw" ? 0 : rounds); ++i) {
         const QByteArray csv = wave::imageToCsv(image, g.SpeedFullScale, g.TorqueFullScale);
         wave::WaveImage back{};
         wave::imageFromCsv(csv, g.SpeedFullScale, g.TorqueFullScale, &back);

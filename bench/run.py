@@ -164,17 +164,20 @@ def drawing():
     fig = dict(re.findall(r"(\w+) ([\d.]+)", out))
     result = {"redraw_us": float(fig["redraw_us"]), "csv_us": float(fig["csv_save_load_us"])}
     if shutil.which("valgrind"):
-        counts = []
-        for rounds in (20, 120):
-            with tempfile.TemporaryDirectory() as d:
-                out_file = os.path.join(d, "cg.out")
-                subprocess.run(["valgrind", "--tool=callgrind", f"--callgrind-out-file={out_file}",
-                                DRAW, str(rounds)], capture_output=True, env=ENV)
-                with open(out_file) as f:
-                    total = re.search(r"^summary: (\d+)", f.read(), re.M)
-                counts.append(int(total.group(1)))
-        # Both redraw and CSV loops ran `rounds` times; the difference is 100 rounds of each.
-        result["instr_per_round"] = (counts[1] - counts[0]) / 100
+        # Instructions of one redraw and of one CSV save+load: two run lengths, the difference
+        # divided by the extra rounds, so start-up costs drop out.
+        for part in ("redraw", "csv"):
+            counts = []
+            for rounds in (20, 120):
+                with tempfile.TemporaryDirectory() as d:
+                    out_file = os.path.join(d, "cg.out")
+                    subprocess.run(["valgrind", "--tool=callgrind",
+                                    f"--callgrind-out-file={out_file}", DRAW, str(rounds), part],
+                                   capture_output=True, env=ENV)
+                    with open(out_file) as f:
+                        total = re.search(r"^summary: (\d+)", f.read(), re.M)
+                    counts.append(int(total.group(1)))
+            result[f"instr_{part}"] = (counts[1] - counts[0]) / 100
     return result
 
 
@@ -201,11 +204,12 @@ def main():
                  f"{ktv_start:.0f} ms vs {mdi_start:.0f} ms = {ktv_start / mdi_start:.2f}", "<= 1.3"))
     rows.append(("Resident memory after 10 s of polling: ktv410 vs minimal MDI program",
                  f"{ktv_rss / 1024:.1f} MiB vs {mdi_rss / 1024:.1f} MiB = {ktv_rss / mdi_rss:.2f}", "<= 1.3"))
-    instr = f", {draw['instr_per_round'] / 1000:.0f}k instructions per redraw + CSV round" \
-        if "instr_per_round" in draw else ""
+    instr = lambda part: f", {draw['instr_' + part] / 1000:.0f}k instructions" \
+        if "instr_" + part in draw else ""
     rows.append(("Full redraw of the three plots, both passes",
-                 f"{draw['redraw_us']:.0f} us{instr}", "< 800 us"))
-    rows.append(("Waveform CSV save and load", f"{draw['csv_us']:.0f} us", "(reported)"))
+                 f"{draw['redraw_us']:.0f} us{instr('redraw')}", "< 800 us"))
+    rows.append(("Waveform CSV save and load", f"{draw['csv_us']:.0f} us{instr('csv')}",
+                 "(reported)"))
     rows.append(("Idle cost while polling a 9600-baud drive (CPU time per wall second)",
                  f"{p9600['cpu_share'] * 100:.2f} %", "< 2 %"))
 

@@ -1,5 +1,7 @@
 #include "WaveWidgets.h"
 
+#include <QPolygon>
+
 #include <QPainter>
 #include <QPainterPath>
 
@@ -71,14 +73,25 @@ void PlotPicture::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.drawPixmap(0, 0, m_grid);
+    // One call per pass and kind: a redraw of all three plots stays far below a frame time.
+    QPolygon polyline;
+    QPolygon points;
+    QVector<QLine> lines;
     for (const Drawn &d : m_drawn) {
         p.setPen(QPen(d.colour, 1));
-        for (int i = 1; i < d.polyline.size(); ++i)
-            p.drawLine(px(d.polyline[i - 1]), px(d.polyline[i]));
-        for (const QPoint &pt : d.points)
-            p.drawPoint(px(pt));
-        for (const QLine &l : d.lines)
-            p.drawLine(px(l.p1()), px(l.p2()));
+        polyline.resize(d.polyline.size());
+        for (int i = 0; i < d.polyline.size(); ++i)
+            polyline[i] = px(d.polyline[i]);
+        if (polyline.size() > 1)
+            p.drawPolyline(polyline);
+        points.resize(d.points.size());
+        for (int i = 0; i < d.points.size(); ++i)
+            points[i] = px(d.points[i]);
+        p.drawPoints(points);
+        lines.resize(d.lines.size());
+        for (int i = 0; i < d.lines.size(); ++i)
+            lines[i] = QLine(px(d.lines[i].p1()), px(d.lines[i].p2()));
+        p.drawLines(lines);
     }
 }
 
