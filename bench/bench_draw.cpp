@@ -128,6 +128,9 @@ int main(int argc, char *argv[])
         bytes = csv.size();
     }
     const double csvUs = t.nsecsElapsed() / 1000.0 / rounds;
+    // KTV_BENCH_GRAB=file.png saves what was drawn, to look at it.
+    if (const QByteArray grab = qgetenv("KTV_BENCH_GRAB"); !grab.isEmpty())
+        hmon.grab().save(QString::fromLocal8Bit(grab));
     std::printf("redraw_us %.1f\ncsv_save_load_us %.1f\ncsv_bytes %lld\n", redrawUs, csvUs,
                 static_cast<long long>(bytes));
     return 0;
