@@ -231,12 +231,12 @@ void PtyHost::armPump(qint64 inNs)
 {
     if (m_pumpFd < 0)
         return;
-    itimerspec spec{};
+    itimerspec when{};
     if (inNs > 0) {
-        spec.it_value.tv_sec = inNs / 1000000000;
-        spec.it_value.tv_nsec = inNs % 1000000000;
+        when.it_value.tv_sec = inNs / 1000000000;
+        when.it_value.tv_nsec = inNs % 1000000000;
     }
-    ::timerfd_settime(m_pumpFd, 0, &spec, nullptr);
+    ::timerfd_settime(m_pumpFd, 0, &when, nullptr);
 }
 
 PtyHost::Stats PtyHost::turnaround() const
