@@ -50,15 +50,7 @@ struct Rig
         for (int i = 0; i < n; ++i)
             link.tick();
     }
-    // The frames written since the last call, as bare commands.
-    QList<QByteArray> sent()
-    {
-        QList<QByteArray> out;
-        for (const QByteArray &f : line.written)
-            out << f.mid(4, f.size() - 5);
-        line.written.clear();
-        return out;
-    }
+    QList<QByteArray> sent() { return line.takeCommands(); }
 };
 
 }  // namespace

@@ -64,6 +64,15 @@ public:
     // Delivers bytes as the port would, in one chunk.
     void feed(const QByteArray &bytes) { Q_EMIT received(bytes); }
     QByteArray last() const { return written.isEmpty() ? QByteArray() : written.last(); }
+    // The frames written since the last call, as bare commands (STX "99;" and EOT taken off).
+    QList<QByteArray> takeCommands()
+    {
+        QList<QByteArray> out;
+        for (const QByteArray &f : written)
+            out << f.mid(4, f.size() - 5);
+        written.clear();
+        return out;
+    }
 
 private:
     bool m_open = false;
