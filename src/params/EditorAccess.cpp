@@ -9,7 +9,12 @@ namespace params {
 
 bool isHexEntry(const AppGlobals &g, const QString &tag)
 {
-    return g.isDV410() && tag == QLatin1String("H");
+    return isHexEntry(g.DriveFamily, tag);
+}
+
+bool isHexEntry(const QString &family, const QString &tag)
+{
+    return family == QLatin1String("DV410") && tag == QLatin1String("H");
 }
 
 qint64 hexValue(const QString &text)
@@ -42,7 +47,12 @@ qint64 hexValue(const QString &text)
 
 qint32 boxValue(const AppGlobals &g, const QString &text, const QString &tag)
 {
-    if (!isHexEntry(g, tag))
+    return boxValue(g.DriveFamily, text, tag);
+}
+
+qint32 boxValue(const QString &family, const QString &text, const QString &tag)
+{
+    if (!isHexEntry(family, tag))
         return num::wholeNumber(text);
     // Eight hex digits are a 32-bit pattern, as on the wire.
     const qint64 v = hexValue(text);
@@ -55,7 +65,12 @@ qint32 boxValue(const AppGlobals &g, const QString &text, const QString &tag)
 
 QString valueText(const AppGlobals &g, qint32 value, const QString &tag)
 {
-    return isHexEntry(g, tag) ? num::hex32(value) : QString::number(value);
+    return valueText(g.DriveFamily, value, tag);
+}
+
+QString valueText(const QString &family, qint32 value, const QString &tag)
+{
+    return isHexEntry(family, tag) ? num::hex32(value) : QString::number(value);
 }
 
 }  // namespace params

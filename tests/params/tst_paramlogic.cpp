@@ -1,4 +1,5 @@
 #include "AppGlobals.h"
+#include "EditorFixture.h"
 #include "Numbers.h"
 #include "ParamCheck.h"
 #include "ParamFile.h"
@@ -24,41 +25,6 @@ const QString kForbiddenJa = QStringLiteral("3は設定できません。設定�
 const QString kRestartEn = QStringLiteral(
     "*The change of setting for this parameter will be valid after turning back ON.");
 const QString kRestartJa = QStringLiteral("変更を有効にするには電源再投入が必要です。");
-
-// The editor as the logic sees it: plain lists of box texts and tags, and a status counter.
-struct Editor
-{
-    AppGlobals g;
-    ScriptedPrompt prompt;
-    QStringList text = QStringList(90, QStringLiteral("0"));
-    QStringList tag = QStringList(90);
-    int statusRequests = 0;
-
-    explicit Editor(const QString &family = QStringLiteral("DV410"))
-    {
-        g.LanguageMode = QStringLiteral("English");
-        g.DriveFamily = family;
-        g.FamilyKnown = 1;
-        const Family f = params::familyOf(family);
-        for (int n = 0; n < 90; ++n)
-            tag[n] = params::tag(Family::DV410, n);
-        if (f == Family::DV730) {
-            tag[15].clear();
-            for (int n = 0; n < 90; ++n)
-                if (!params::tag(Family::DV730, n).isEmpty())
-                    tag[n] = params::tag(Family::DV730, n);
-        }
-    }
-    params::EditorAccess access()
-    {
-        return {g,
-                prompt,
-                [this](int n) { return text.at(n); },
-                [this](int n, const QString &t) { text[n] = t; },
-                [this](int n) { return tag.at(n); },
-                [this] { ++statusRequests; }};
-    }
-};
 
 QByteArray fileOf(const QList<qint32> &values)
 {
