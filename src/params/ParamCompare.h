@@ -7,8 +7,6 @@
 #include <QStringList>
 #include <functional>
 
-struct AppGlobals;
-
 // Parameter sets from the editor, the drive, a file or the family defaults, compared by value.
 namespace params {
 
