@@ -34,6 +34,12 @@ PtyHost::PtyHost(SimDrive &drive, QObject *parent) : QObject(parent), m_drive(dr
     m_syncTimer.setInterval(100);
     connect(&m_syncTimer, &QTimer::timeout, this, &PtyHost::syncClock);
     m_syncTimer.start();
+    connect(&m_drive, &SimDrive::unsolicited, this, &PtyHost::sendUnasked);
+}
+
+void PtyHost::setDelay(int ms)
+{
+    m_drive.faults().setDelay(ms);
 }
 
 PtyHost::~PtyHost()
@@ -181,8 +187,16 @@ void PtyHost::onReadable()
     // The pseudo-terminal hands the request over at once; a real line would still be carrying
     // it, so a paced drive starts its answer only after the request's own wire time.
     const qint64 requestWireNs = m_baud > 0 ? qint64(n) * 10 * 1000000000 / m_baud : 0;
-    qint64 due = nowNs + requestWireNs + qint64(m_delayMs) * 1000000;
+    qint64 due = nowNs + requestWireNs + qint64(m_drive.faults().delayMs()) * 1000000;
     m_out << Pending{due, out, 0};
+    pump();
+}
+
+void PtyHost::sendUnasked(const QByteArray &frame)
+{
+    if (m_master < 0)
+        return;  // unplugged: nobody to hear it
+    m_out << Pending{m_clock.nsecsElapsed(), frame, 0, false};
     pump();
 }
 
@@ -207,9 +221,11 @@ void PtyHost::pump()
         }
         if (p.sent < p.bytes.size())
             break;
-        m_answerEndNs = nowNs;  // the moment the last byte went out
-        ++m_answers;
-        m_answerBytes += p.bytes.size();
+        if (p.answer) {
+            m_answerEndNs = nowNs;  // the moment the last byte went out
+            ++m_answers;
+            m_answerBytes += p.bytes.size();
+        }
         m_out.removeFirst();
         if (!m_out.isEmpty())
             m_out.first().dueNs = qMax(m_out.first().dueNs, nowNs);

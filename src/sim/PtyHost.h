@@ -11,8 +11,9 @@ class SimDrive;
 
 // Puts a SimDrive behind a pseudo-terminal: the program opens the slave side (devicePath(), or
 // the symbolic link) as its serial port. Answers leave at the pace of the baud rate, after the
-// answer delay. Unplugging closes the device; plugging in makes a new one and points the link
-// at it, so a program that reopens the link finds the drive again.
+// drive's answer delay. Frames the drive sends unasked go out at once, behind any answer already
+// queued. Unplugging closes the device; plugging in makes a new one and points the link at it,
+// so a program that reopens the link finds the drive again.
 class PtyHost : public QObject
 {
     Q_OBJECT
@@ -32,7 +33,8 @@ public:
     QString portPath() const { return m_link.isEmpty() ? m_device : m_link; }
 
     void setBaud(int baud) { m_baud = qMax(0, baud); }  // 0: no pacing
-    void setDelay(int ms) { m_delayMs = qMax(0, ms); }
+    // Sets the drive's answer delay.
+    void setDelay(int ms);
 
     // Turnaround: from the last byte of an answer to the first byte of the next request.
     struct Stats
@@ -67,12 +69,14 @@ private:
         qint64 dueNs = 0;
         QByteArray bytes;
         int sent = 0;
+        bool answer = true;  // false: sent unasked, not part of an exchange
     };
     bool createPty(QString *error);
     void closePty();
     bool pointLink(QString *error);
     void onReadable();
     void pump();
+    void sendUnasked(const QByteArray &frame);
 
     SimDrive &m_drive;
     int m_master = -1;
@@ -81,14 +85,13 @@ private:
     QString m_link;
     QSocketNotifier *m_notifier = nullptr;
     QElapsedTimer m_clock;
-    qint64 m_clockBase = 0;  // the drive's time when the host clock started
+    qint64 m_clockBase = 0;     // the drive's time when the host clock started
     void armPump(qint64 inNs);  // -1 (or 0) disarms
     int m_pumpFd = -1;
     QSocketNotifier *m_pumpNotifier = nullptr;
     QTimer m_syncTimer;
     QList<Pending> m_out;
     int m_baud = 9600;
-    int m_delayMs = 0;
     qint64 m_answerEndNs = -1;
     double m_minMs = 0, m_maxMs = 0, m_sumMs = 0;
     int m_count = 0;

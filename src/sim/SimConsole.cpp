@@ -4,6 +4,7 @@
 #include "SimDrive.h"
 
 #include <QStringList>
+#include <algorithm>
 
 SimConsole::SimConsole(SimDrive &drive, PtyHost *host, QObject *parent)
     : QObject(parent), m_drive(drive), m_host(host)
@@ -22,6 +23,8 @@ QString SimConsole::helpText()
         "  inputs HEX             set all input rows at once (bit i = row i active)\n"
         "  silent MS              answer nothing for MS milliseconds\n"
         "  drop N                 lose the next N answers\n"
+        "  inject TEXT            send the frame STX \"99;\" TEXT ETX at once, unasked (a late\n"
+        "                         or stray answer; TEXT is printable ASCII)\n"
         "  unplug                 close the device (the link path goes away)\n"
         "  plug                   a new device, the link pointed at it again\n"
         "  status                 print the drive's state\n"
@@ -93,6 +96,15 @@ QString SimConsole::execute(const QString &line)
             return QStringLiteral("usage: drop N");
         m_drive.dropNext(int(n));
         return QStringLiteral("dropping the next %1 answers").arg(n);
+    }
+    if (cmd == QLatin1String("inject")) {
+        // The rest of the line as typed, blanks inside included.
+        const QString text = line.trimmed().mid(w[0].size()).trimmed();
+        const bool printable = std::all_of(text.begin(), text.end(),
+                                           [](QChar c) { return c >= u' ' && c <= u'~'; });
+        if (text.isEmpty() || !printable || !m_drive.inject(text.toLatin1()))
+            return QStringLiteral("usage: inject TEXT (printable ASCII)");
+        return QStringLiteral("injected 99;%1").arg(text);
     }
     if (cmd == QLatin1String("unplug")) {
         if (!m_host)

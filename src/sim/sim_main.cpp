@@ -91,7 +91,8 @@ int main(int argc, char *argv[])
                                    QStringLiteral("Print turnaround statistics at the end."));
     const QCommandLineOption log(
         QStringLiteral("log"),
-        QStringLiteral("Print every request (\"> \") and its answer (\"< \", before faults)."));
+        QStringLiteral("Print every request (\"> \") and its answer (\"< \", before faults), and "
+                       "every frame sent unasked (\"< (injected) \")."));
     parser.addOptions({family, link, state, seed, drop, corrupt, garbage, delay, baud, stats, log});
     parser.process(app);
 
@@ -134,16 +135,18 @@ int main(int argc, char *argv[])
             std::fputs(qPrintable(note + u'\n'), stderr);
     }
     if (parser.isSet(log)) {
-        QObject::connect(
-            &drive, &SimDrive::exchanged, &app,
-            [](const QByteArray &command, const QByteArray &answer) {
-                const auto printable = [](QByteArray b) {
-                    return QString::fromLatin1(b.replace('\x02', "<STX>").replace('\x03', "<ETX>"));
-                };
-                say(QStringLiteral("> ") + printable(command));
-                say(answer.isEmpty() ? QStringLiteral("< (silent)")
-                                     : QStringLiteral("< ") + printable(answer));
-            });
+        const auto printable = [](QByteArray b) {
+            return QString::fromLatin1(b.replace('\x02', "<STX>").replace('\x03', "<ETX>"));
+        };
+        QObject::connect(&drive, &SimDrive::exchanged, &app,
+                         [printable](const QByteArray &command, const QByteArray &answer) {
+                             say(QStringLiteral("> ") + printable(command));
+                             say(answer.isEmpty() ? QStringLiteral("< (silent)")
+                                                  : QStringLiteral("< ") + printable(answer));
+                         });
+        QObject::connect(&drive, &SimDrive::unsolicited, &app, [printable](const QByteArray &f) {
+            say(QStringLiteral("< (injected) ") + printable(f));
+        });
     }
     PtyHost host(drive);
     host.setBaud(baudRate);

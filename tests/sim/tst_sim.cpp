@@ -51,6 +51,43 @@ QByteArray writeBlock(int block, int count, const QByteArray &value)
     return "W;0" + QByteArray::number(block) + ';' + repeated(value, count);
 }
 
+// The program's end of a pseudo-terminal, raw and non-blocking.
+int openPort(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (fd >= 0) {
+        termios t{};
+        tcgetattr(fd, &t);
+        cfmakeraw(&t);
+        tcsetattr(fd, TCSANOW, &t);
+    }
+    return fd;
+}
+
+// What arrives on fd up to the end of a frame (ETX).
+QByteArray readFrame(int fd)
+{
+    QByteArray got;
+    const bool complete = QTest::qWaitFor(
+        [&] {
+            char buf[256];
+            const ssize_t n = ::read(fd, buf, sizeof buf);
+            if (n > 0)
+                got.append(buf, int(n));
+            return got.endsWith('\x03');
+        },
+        5000);
+    return complete ? got : QByteArray("no answer: ") + got;
+}
+
+QByteArray exchangeOn(int fd, const QByteArray &command)
+{
+    const QByteArray r = req(command);
+    if (::write(fd, r.constData(), size_t(r.size())) != r.size())
+        return QByteArray("write failed");
+    return readFrame(fd);
+}
+
 }  // namespace
 
 class TestSim : public QObject
@@ -73,6 +110,7 @@ private Q_SLOTS:
     void consoleCommands_data();
     void consoleCommands();
     void unplugAndPlugAtSamePath();
+    void injectSendsAFrameUnasked();
 };
 
 void TestSim::freshAnswers_data()
@@ -477,6 +515,12 @@ void TestSim::consoleCommands_data()
     QTest::newRow("bad input") << "input 13 on"
                                << "usage: input ROW(0..12) on|off" << QByteArray("IO")
                                << ans("IO;FFFFFFFE");
+    QTest::newRow("inject nothing")
+        << "inject "
+        << "usage: inject TEXT (printable ASCII)" << QByteArray("IO") << ans("IO;FFFFFFFE");
+    QTest::newRow("inject control")
+        << "inject S;\x01"
+        << "usage: inject TEXT (printable ASCII)" << QByteArray("IO") << ans("IO;FFFFFFFE");
     QTest::newRow("unknown") << "jump"
                              << "unknown command \"jump\"; type help" << QByteArray("IO")
                              << ans("IO;FFFFFFFE");
@@ -505,34 +549,9 @@ void TestSim::unplugAndPlugAtSamePath()
     QVERIFY2(host.open(link, &error), qPrintable(error));
     QCOMPARE(QFileInfo(link).symLinkTarget(), host.devicePath());
 
-    const auto exchange = [&](int fd) {
-        const QByteArray r = req("S");
-        if (::write(fd, r.constData(), size_t(r.size())) != r.size())
-            return QByteArray("write failed");
-        QByteArray got;
-        const bool complete = QTest::qWaitFor(
-            [&] {
-                char buf[256];
-                const ssize_t n = ::read(fd, buf, sizeof buf);
-                if (n > 0)
-                    got.append(buf, int(n));
-                return got.endsWith('\x03');
-            },
-            5000);
-        return complete ? got : QByteArray("no answer: ") + got;
-    };
-    const auto openPort = [&] {
-        const int fd = ::open(QFile::encodeName(link).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-        if (fd >= 0) {
-            termios t{};
-            tcgetattr(fd, &t);
-            cfmakeraw(&t);
-            tcsetattr(fd, TCSANOW, &t);
-        }
-        return fd;
-    };
+    const auto exchange = [](int fd) { return exchangeOn(fd, "S"); };
 
-    int fd = openPort();
+    int fd = openPort(link);
     QVERIFY(fd >= 0);
     QVERIFY(
         exchange(fd).startsWith("\x02"
@@ -546,7 +565,7 @@ void TestSim::unplugAndPlugAtSamePath()
 
     QVERIFY2(host.plug(&error), qPrintable(error));
     QCOMPARE(QFileInfo(link).symLinkTarget(), host.devicePath());
-    fd = openPort();
+    fd = openPort(link);
     QVERIFY(fd >= 0);
     QVERIFY(
         exchange(fd).startsWith("\x02"
@@ -562,6 +581,29 @@ void TestSim::unplugAndPlugAtSamePath()
     PtyHost other(drive);
     QVERIFY(!other.open(plain, &error));
     QVERIFY(error.contains(QStringLiteral("not a symbolic link")));
+}
+
+// A late or stray answer on demand: the frame goes out with no request before it, and the
+// drive answers the next request as usual.
+void TestSim::injectSendsAFrameUnasked()
+{
+    SimDrive drive(SimDrive::Family::DV410);
+    PtyHost host(drive);
+    host.setBaud(0);
+    QString error;
+    QVERIFY2(host.open({}, &error), qPrintable(error));
+    const int fd = openPort(host.devicePath());
+    QVERIFY(fd >= 0);
+    SimConsole console(drive, &host);
+
+    QCOMPARE(console.execute(QStringLiteral("inject  W;0001;late  answer ")),
+             QStringLiteral("injected 99;W;0001;late  answer"));
+    QCOMPARE(readFrame(fd), ans("W;0001;late  answer"));
+    QVERIFY(
+        exchangeOn(fd, "S").startsWith("\x02"
+                                       "99;S;08008040;"));
+    QCOMPARE(host.turnaround().count, 0);  // an unasked frame ends no exchange
+    ::close(fd);
 }
 
 KTV_TEST_MAIN(TestSim)
