@@ -284,8 +284,8 @@ void TestWave::recordRecognisedByContent_data()
     QTest::newRow("empty") << QByteArray() << no << bin;
     QTest::newRow("header in other case")
         << QByteArray(csv).replace("Speed[rpm]", "SPEED[RPM]") << no << bin;
-    QTest::newRow("CSV with dial 4") << QByteArray(csv).replace(",,, 1, 2,", ",,, 4, 2,") << no
-                                     << text;
+    QTest::newRow("CSV with dial 4")
+        << QByteArray(csv).replace(",,, 1, 2,", ",,, 4, 2,") << no << text;
 }
 
 void TestWave::recordRecognisedByContent()
