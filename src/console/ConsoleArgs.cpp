@@ -16,8 +16,8 @@ struct CommandName
 };
 
 constexpr CommandName kCommands[] = {
-    {Command::Help, "help"},       {Command::Status, "status"},   {Command::Backup, "backup"},
-    {Command::Restore, "restore"}, {Command::Compare, "compare"}, {Command::Capture, "capture"},
+    {Command::Help, "help"},       {Command::Status, "status"},     {Command::Backup, "backup"},
+    {Command::Restore, "restore"}, {Command::Compare, "compare"},   {Command::Capture, "capture"},
     {Command::Alarms, "alarms"},   {Command::Snapshot, "snapshot"},
 };
 
@@ -33,7 +33,7 @@ struct OptionDef
 const QList<OptionDef> &optionDefs()
 {
     using C = Command;
-    const QList<C> drive{C::Status, C::Backup, C::Restore, C::Compare,
+    const QList<C> drive{C::Status,  C::Backup, C::Restore, C::Compare,
                          C::Capture, C::Alarms, C::Snapshot};
     static const QList<OptionDef> defs{
         {"--port", true, drive},
@@ -293,12 +293,11 @@ ParseResult parseArguments(const QStringList &args, bool en)
         const qsizetype eq = a.indexOf(u'=');
         const QString name = eq < 0 ? a : a.left(eq);
         const OptionDef *def = findOption(name);
-        const bool allowed =
-            def && (def->commands.contains(o.command) ||
-                    (def->captureSetting && o.command == Command::Snapshot));
+        const bool allowed = def && (def->commands.contains(o.command) ||
+                                     (def->captureSetting && o.command == Command::Snapshot));
         if (!allowed) {
-            result.error = consoleText(ConsoleText::UsageUnknownOption, en)
-                               .arg(name, commandWord(o.command));
+            result.error =
+                consoleText(ConsoleText::UsageUnknownOption, en).arg(name, commandWord(o.command));
             return result;
         }
         if (seen.contains(name)) {

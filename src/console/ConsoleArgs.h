@@ -38,11 +38,11 @@ struct Source
 // monitor's start values.
 struct CaptureSettings
 {
-    int trigger = 0;     // CmbTrig: 0 speed, 1 torque, 2 status, 3 manual
-    int edge = 0;        // CmbEdje: 0 forward up, 1 forward down, 2 reverse up, 3 reverse down
-    int timeBase = 0;    // DialPosition(2): 0..3 for 2, 4, 8, 20 ms per sample
-    int statusSel = 0;   // CmbStatus: 0 brake (bit 12) .. 4 in-position (bit 8)
-    int position = 15;   // TriggerPosition 0..30
+    int trigger = 0;    // CmbTrig: 0 speed, 1 torque, 2 status, 3 manual
+    int edge = 0;       // CmbEdje: 0 forward up, 1 forward down, 2 reverse up, 3 reverse down
+    int timeBase = 0;   // DialPosition(2): 0..3 for 2, 4, 8, 20 ms per sample
+    int statusSel = 0;  // CmbStatus: 0 brake (bit 12) .. 4 in-position (bit 8)
+    int position = 15;  // TriggerPosition 0..30
     double timeoutSeconds = 60;  // for the trigger and all eight blocks
     bool csv = false;
 };
@@ -50,13 +50,13 @@ struct CaptureSettings
 struct Options
 {
     Command command = Command::Help;
-    QString port;  // as given: a number from 1 or a path starting with "/"; empty if not given
-    QString path;  // backup/restore FILE, capture --out FILE, snapshot DIR
-    bool json = false;             // status
-    bool dryRun = false;           // restore
-    bool acceptMotorType = false;  // restore
-    bool clear = false;            // alarms
-    bool capture = false;          // snapshot --capture
+    QString port;       // as given: a number from 1 or a path starting with "/"; empty if not given
+    QString path;       // backup/restore FILE, capture --out FILE, snapshot DIR
+    bool json = false;  // status
+    bool dryRun = false;            // restore
+    bool acceptMotorType = false;   // restore
+    bool clear = false;             // alarms
+    bool capture = false;           // snapshot --capture
     std::array<Source, 2> sources;  // compare
     QString family;                 // compare --family ("DV410"/"DV730"), else empty
     CaptureSettings wave;           // capture, snapshot --capture

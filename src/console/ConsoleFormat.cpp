@@ -5,10 +5,10 @@
 #include "StatusHandler.h"
 #include "ViewsLogic.h"
 
+#include <unistd.h>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <unistd.h>
 
 namespace console {
 
@@ -34,8 +34,8 @@ QList<Row> ioRows(bool inputs, quint32 word, const QString &family)
     QStringList designed;
     for (int r = 0; r < count; ++r)
         designed << (inputs && r >= 11 ? views::kOpen : views::kOff);
-    const auto changes = inputs ? views::ioInputChanges(designed, word)
-                                : views::ioOutputChanges(designed, word);
+    const auto changes =
+        inputs ? views::ioInputChanges(designed, word) : views::ioOutputChanges(designed, word);
     QList<Row> rows;
     for (int r = 0; r < count; ++r)
         rows << Row{inputs ? views::inputName(r, dv730) : views::outputName(r, dv730),
@@ -44,16 +44,35 @@ QList<Row> ioRows(bool inputs, quint32 word, const QString &family)
     return rows;
 }
 
+// Columns a text takes in a terminal: full-width and wide characters take two.
+int displayWidth(const QString &text)
+{
+    int width = 0;
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        const bool wide = (u >= 0x1100 && u <= 0x115F) || (u >= 0x2E80 && u <= 0xA4CF) ||
+                          (u >= 0xAC00 && u <= 0xD7A3) || (u >= 0xF900 && u <= 0xFAFF) ||
+                          (u >= 0xFE30 && u <= 0xFE4F) || (u >= 0xFF00 && u <= 0xFF60) ||
+                          (u >= 0xFFE0 && u <= 0xFFE6);
+        width += wide ? 2 : 1;
+    }
+    return width;
+}
+
+QString padded(const QString &text, int columns)
+{
+    return text + QString(qMax(0, columns - displayWidth(text)), u' ');
+}
+
 QString rowLine(const Row &r, bool english)
 {
-    const QString name =
-        r.name.isEmpty() ? consoleText(T::NoName, english).arg(r.bit) : r.name;
-    return QStringLiteral("  ") + name.leftJustified(10) + QStringLiteral(": ") + r.state + u'\n';
+    const QString name = r.name.isEmpty() ? consoleText(T::NoName, english).arg(r.bit) : r.name;
+    return QStringLiteral("  ") + padded(name, 10) + QStringLiteral(": ") + r.state + u'\n';
 }
 
 QString field(T id, bool english, const QString &value)
 {
-    return (consoleText(id, english) + u':').leftJustified(16) + u' ' + value + u'\n';
+    return padded(consoleText(id, english) + u':', 16) + u' ' + value + u'\n';
 }
 
 QString entryHex(qint32 h)
@@ -124,11 +143,11 @@ QString motorText(qint32 modelRaw, bool english)
 
 QString statusText(const DriveState &s, bool en)
 {
-    QString out = field(T::Family, en, s.family) + field(T::DriveVersion, en, s.driveVersion) +
-                  field(T::ProgramVersion, en, s.programVersion) +
-                  field(T::Motor, en, motorText(s.modelRaw, en)) +
-                  field(T::StatusWord, en,
-                        num::hex32(qint32(s.statusWord)).rightJustified(8, u'0'));
+    QString out =
+        field(T::Family, en, s.family) + field(T::DriveVersion, en, s.driveVersion) +
+        field(T::ProgramVersion, en, s.programVersion) +
+        field(T::Motor, en, motorText(s.modelRaw, en)) +
+        field(T::StatusWord, en, num::hex32(qint32(s.statusWord)).rightJustified(8, u'0'));
     out += u'\n' + consoleText(T::StatusRows, en) + u'\n';
     for (const Row &r : statusRows(s.statusWord))
         out += rowLine(r, en);
@@ -191,7 +210,7 @@ QStringList historyLines(const QList<qint32> &entries, bool maintenance, bool en
         const auto text = maintenance ? views::maintenanceHistoryText(h, names, en)
                                       : views::alarmHistoryText(h, names);
         // The window leaves a line with no known bit as it was; here it is shown as a code.
-        const QString name = !text ? consoleText(T::HistoryUnknown, en).arg(entryHex(h))
+        const QString name = !text             ? consoleText(T::HistoryUnknown, en).arg(entryHex(h))
                              : text->isEmpty() ? consoleText(T::HistoryEmpty, en)
                                                : *text;
         lines << QStringLiteral("%1  %2  %3").arg(j + 1, 2).arg(entryHex(h), name);

@@ -19,15 +19,15 @@ namespace console {
 struct DriveState
 {
     // "S" answer
-    quint32 statusWord = 0;  // field 0
-    qint32 modelRaw = -1;    // field 2
+    quint32 statusWord = 0;        // field 0
+    qint32 modelRaw = -1;          // field 2
     qint16 torqueFullScale = 484;  // field 7, when the drive gave a usable one
     qint16 speedFullScale = 6000;  // field 8, likewise
-    QString driveVersion;    // field 9
-    QString family;          // field 10
+    QString driveVersion;          // field 9
+    QString family;                // field 10
     // "ALM" answer
-    qint32 alarmWord = 0;           // field 0
-    QList<qint32> alarmHistory;     // fields 1..8
+    qint32 alarmWord = 0;        // field 0
+    QList<qint32> alarmHistory;  // fields 1..8
     // "IO" answer
     quint32 ioWord = 0xFFFFFFFFu;  // field 0 (a signal is on while its bit is 0)
     // "MALARM" answer, fields 1..32; empty when the drive has no maintenance history

@@ -49,7 +49,7 @@ enum class ConsoleText {
     HistoryEmpty,
     HistoryUnknown,  // %1 raw entry in hex
     // snapshot and report
-    SnapshotNoFolder,     // %1 folder, %2 reason
+    SnapshotNoFolder,  // %1 folder, %2 reason
     ReasonNotFolder,
     ReasonCannotCreate,
     SnapshotWriteFailed,  // %1 file, %2 reason

@@ -150,10 +150,10 @@ QString captureSvg(const wave::WaveImage &image, qint16 speedFs, qint16 torqueFs
                       QStringLiteral("#1f5fbf"));
     svg += tracePanel(torque, torqueTop, kTraceHeight, consoleText(T::ReportTorque, en),
                       QStringLiteral("#bf1f1f"));
-    svg += tracePanel(status, statusTop, kStatusHeight,
-                      consoleText(T::ReportStatusBit, en).arg(mask ? QString::number(bit)
-                                                                   : QStringLiteral("-")),
-                      QStringLiteral("#1f8f3f"));
+    svg += tracePanel(
+        status, statusTop, kStatusHeight,
+        consoleText(T::ReportStatusBit, en).arg(mask ? QString::number(bit) : QStringLiteral("-")),
+        QStringLiteral("#1f8f3f"));
     // The trigger position runs over 31 steps across the record.
     const int position = wave::clampTrigger(image[wave::kWordTriggerPosition]);
     const double tx = kPlotLeft + double(kPlotRight - kPlotLeft) * position / 30;
@@ -198,8 +198,7 @@ QString reportHtml(const SnapshotData &d)
     idRow(text(T::ReportTaken), htmlEscape(timeText(d.time)));
     h += QStringLiteral("</table>\n");
     h += QStringLiteral("<p>%1: <span class=\"fp\" title=\"SHA-256 %2\">%3</span></p>\n")
-             .arg(text(T::ReportFingerprint), QString::fromLatin1(print),
-                  shortFingerprint(print));
+             .arg(text(T::ReportFingerprint), QString::fromLatin1(print), shortFingerprint(print));
 
     // Status and I/O, as the console prints them
     h += QStringLiteral("<h2>%1</h2>\n<pre>%2</pre>\n<pre>%3</pre>\n")
@@ -210,8 +209,9 @@ QString reportHtml(const SnapshotData &d)
     h += QStringLiteral("<h2>%1</h2>\n<p>%2</p>\n")
              .arg(text(T::ReportParameters),
                   htmlEscape(consoleText(T::ReportDiffersCount, en).arg(changed.size())));
-    h += QStringLiteral("<table class=\"p\">\n<tr><th>%1</th><th>%2</th><th>%3</th><th>%4</th>"
-                        "<th></th></tr>\n")
+    h += QStringLiteral(
+             "<table class=\"p\">\n<tr><th>%1</th><th>%2</th><th>%3</th><th>%4</th>"
+             "<th></th></tr>\n")
              .arg(text(T::ReportNumber), text(T::ReportName), text(T::ReportValue),
                   text(T::ReportDefault));
     for (int n = 0; n < params::setCount(family); ++n) {
@@ -294,9 +294,9 @@ SnapshotResult writeSnapshot(const QString &parent, const SnapshotData &d)
     };
     if (d.capture) {
         if (d.captureCsv)
-            files.append({QStringLiteral("capture.csv"),
-                          wave::imageToCsv(*d.capture, d.drive.speedFullScale,
-                                           d.drive.torqueFullScale)});
+            files.append(
+                {QStringLiteral("capture.csv"),
+                 wave::imageToCsv(*d.capture, d.drive.speedFullScale, d.drive.torqueFullScale)});
         else
             files.append({QStringLiteral("capture.wva"), wave::imageToBytes(*d.capture)});
     }

@@ -16,8 +16,8 @@ namespace console {
 struct SnapshotData
 {
     QDateTime time;
-    QString port;           // as given on the command line
-    DriveState drive;       // identity, status, I/O and alarm histories
+    QString port;             // as given on the command line
+    DriveState drive;         // identity, status, I/O and alarm histories
     params::ParamSet params;  // both blocks as read from the drive
     std::optional<wave::WaveImage> capture;
     bool captureCsv = false;

@@ -1,5 +1,6 @@
 #include "ConsoleArgs.h"
 #include "ConsoleFormat.h"
+#include "ConsoleMain.h"
 #include "ConsoleTexts.h"
 #include "ParamDefaults.h"
 #include "ParamFile.h"
@@ -129,6 +130,7 @@ private Q_SLOTS:
     void parseBad();
     void consoleModeSelection_data();
     void consoleModeSelection();
+    void consoleMainRoutes();
     void everyTextInBothLanguages();
     void statusTextRows();
     void ioNamesFollowFamily();
@@ -149,19 +151,20 @@ void TestConsoleLogic::parseGood_data()
 {
     QTest::addColumn<QString>("args");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("status") << "status --port 3" << "status port=3";
-    QTest::newRow("status json, port path after =")
-        << "status --port=/dev/pts/4 --json" << "status port=/dev/pts/4 json";
-    QTest::newRow("backup, file before port") << "backup a.pqk --port 1" << "backup port=1 path=a.pqk";
-    QTest::newRow("restore, all flags")
-        << "restore --port 1 f.pq73 --dry-run --accept-motor-type"
-        << "restore port=1 path=f.pq73 dry-run accept-motor-type";
-    QTest::newRow("compare file with drive")
-        << "compare a.pqk drive --port 2" << "compare port=2 a.pqk <drive>";
-    QTest::newRow("compare files, no port needed") << "compare a.pqk b.pqk" << "compare a.pqk b.pqk";
-    QTest::newRow("compare with defaults and family")
-        << "compare ./drive defaults --family DV730"
-        << "compare ./drive <defaults> family=DV730";
+    QTest::newRow("status") << "status --port 3"
+                            << "status port=3";
+    QTest::newRow("status json, port path after =") << "status --port=/dev/pts/4 --json"
+                                                    << "status port=/dev/pts/4 json";
+    QTest::newRow("backup, file before port") << "backup a.pqk --port 1"
+                                              << "backup port=1 path=a.pqk";
+    QTest::newRow("restore, all flags") << "restore --port 1 f.pq73 --dry-run --accept-motor-type"
+                                        << "restore port=1 path=f.pq73 dry-run accept-motor-type";
+    QTest::newRow("compare file with drive") << "compare a.pqk drive --port 2"
+                                             << "compare port=2 a.pqk <drive>";
+    QTest::newRow("compare files, no port needed") << "compare a.pqk b.pqk"
+                                                   << "compare a.pqk b.pqk";
+    QTest::newRow("compare with defaults and family") << "compare ./drive defaults --family DV730"
+                                                      << "compare ./drive <defaults> family=DV730";
     QTest::newRow("capture, every setting")
         << "capture --port 1 --out x.csv --csv --trigger Torque --edge reverse-down "
            "--time-base 20 --status-bit in-pos --position 0 --timeout 2.5"
@@ -169,14 +172,17 @@ void TestConsoleLogic::parseGood_data()
     QTest::newRow("capture, status bit by number")
         << "capture --port 1 --out x.wva --status-bit 11 --position 30"
         << "capture port=1 path=x.wva wave=0/0/0/1/30/60";
-    QTest::newRow("alarms clear") << "alarms --port 1 --clear" << "alarms port=1 clear";
+    QTest::newRow("alarms clear") << "alarms --port 1 --clear"
+                                  << "alarms port=1 clear";
     QTest::newRow("snapshot with capture settings")
         << "snapshot out --port 1 --capture --trigger manual --time-base 8"
         << "snapshot port=1 path=out capture wave=3/0/2/0/15/60";
-    QTest::newRow("help word") << "help" << "help";
-    QTest::newRow("--help wins over errors") << "status --bogus --help" << "help";
-    QTest::newRow("-- ends the options")
-        << "backup --port 1 -- -odd.pqk" << "backup port=1 path=-odd.pqk";
+    QTest::newRow("help word") << "help"
+                               << "help";
+    QTest::newRow("--help wins over errors") << "status --bogus --help"
+                                             << "help";
+    QTest::newRow("-- ends the options") << "backup --port 1 -- -odd.pqk"
+                                         << "backup port=1 path=-odd.pqk";
 }
 
 void TestConsoleLogic::parseGood()
@@ -197,8 +203,9 @@ void TestConsoleLogic::parseBad_data()
         QTest::newRow(name) << args.split(u' ') << en << error;
     };
     row("no port", "status", "status needs --port N|PATH.");
-    row("port 0", "status --port 0", "--port takes a port number from 1 or a device path "
-                                     "starting with /, not \"0\".");
+    row("port 0", "status --port 0",
+        "--port takes a port number from 1 or a device path "
+        "starting with /, not \"0\".");
     row("port not a number", "status --port abc", "not \"abc\".");
     row("port with a point", "status --port 3.9", "not \"3.9\".");
     row("port bare slash", "status --port /", "not \"/\".");
@@ -232,8 +239,8 @@ void TestConsoleLogic::parseBad_data()
     row("capture option not in snapshot", "snapshot d --port 1 --capture --out x",
         "--out is not an option of snapshot.");
     row("japanese", "status", "status には --port N|PATH が必要です。", false);
-    QTest::newRow("empty file name") << QStringList{"backup", "", "--port", "1"} << true
-                                     << "backup needs a file name.";
+    QTest::newRow("empty file name")
+        << QStringList{"backup", "", "--port", "1"} << true << "backup needs a file name.";
 }
 
 void TestConsoleLogic::parseBad()
@@ -270,6 +277,39 @@ void TestConsoleLogic::consoleModeSelection()
     QCOMPARE(isConsoleCommand(args), console);
 }
 
+void TestConsoleLogic::consoleMainRoutes()
+{
+    struct Case
+    {
+        QStringList args;
+        int status;
+        bool ran, helpShown, errorLine;
+    };
+    const Case cases[] = {
+        {{"status", "--port", "1", "--json"}, 7, true, false, false},
+        {{"status", "--help"}, kExitDone, false, true, false},
+        {{"help"}, kExitDone, false, true, false},
+        {{"status"}, kExitUsage, false, false, true},
+    };
+    for (const Case &c : cases) {
+        QString out, err;
+        QTextStream o(&out), e(&err);
+        bool ran = false;
+        const int status = consoleMain(c.args, true, o, e, [&ran](const Options &opt, bool) {
+            ran = opt.json;
+            return 7;
+        });
+        const QString what = c.args.join(u' ');
+        QVERIFY2(status == c.status, qPrintable(what));
+        QVERIFY2(ran == c.ran, qPrintable(what));
+        QVERIFY2((out == helpText(true)) == c.helpShown, qPrintable(what));
+        QVERIFY2(out.isEmpty() || c.helpShown, qPrintable(what));
+        QVERIFY2(
+            (err.count(u'\n') == 1 && err.startsWith(QStringLiteral("ktv410: "))) == c.errorLine,
+            qPrintable(what));
+    }
+}
+
 void TestConsoleLogic::everyTextInBothLanguages()
 {
     for (int id = 0; id <= int(ConsoleText::ReportTimeBase); ++id) {
@@ -291,22 +331,24 @@ void TestConsoleLogic::statusTextRows()
         QVERIFY2(out.contains(QString::fromUtf8(expected)), expected);
     // Fifteen driven rows; the never-driven one is not shown.
     QCOMPARE(statusRows(0).size(), 15);
+    // Full-width names keep the columns: two terminal columns per character.
+    QVERIFY(out.contains(QStringLiteral("  ＤＢ      : OFF")));
     QVERIFY(!statusText(sampleDrive(), true).contains(QStringLiteral("ﾎﾟｲﾝﾄ")));
 
     DriveState quiet = sampleDrive();
     quiet.alarmWord = 0;
     quiet.modelRaw = 25;
     const QStringList ja = lines(statusText(quiet, false));
-    QVERIFY(ja.contains(QStringLiteral("モータ:             不明（型式番号 25）")));
-    QVERIFY(ja.contains(QStringLiteral("現在のアラーム:         なし")));
+    QVERIFY(ja.contains(QStringLiteral("モータ:          不明（型式番号 25）")));
+    QVERIFY(ja.contains(QStringLiteral("現在のアラーム:  なし")));
 }
 
 void TestConsoleLogic::ioNamesFollowFamily()
 {
     const QStringList dv730 = lines(ioText(sampleDrive(kDV730), true));
-    for (const char *expected : {"  IN1       : ON", "  IN2       : OFF", "  +JOG      : OFF",
-                                 "  (bit 26)  : OFF", "  (bit 27)  : OPEN", "  OUT1      : ON",
-                                 "  OUT4      : OFF", "  P1_OUT    : OFF"})
+    for (const char *expected :
+         {"  IN1       : ON", "  IN2       : OFF", "  +JOG      : OFF", "  (bit 26)  : OFF",
+          "  (bit 27)  : OPEN", "  OUT1      : ON", "  OUT4      : OFF", "  P1_OUT    : OFF"})
         QVERIFY2(dv730.contains(QString::fromLatin1(expected)), expected);
     const QStringList dv410 = lines(ioText(sampleDrive(kDV410), true));
     for (const char *expected : {"  S-ON      : ON", "  READY     : ON", "  P0_OUT    : OFF"})
@@ -356,16 +398,16 @@ void TestConsoleLogic::historyLines_data()
     QTest::addColumn<bool>("english");
     QTest::addColumn<QString>("line");
     QTest::newRow("empty") << 0 << false << true << " 1  0000  -";
-    QTest::newRow("lowest bit named") << 0x0C << false << true
-                                      << " 1  000C  Encoder Disconnection Abnormal";
+    QTest::newRow("lowest bit named")
+        << 0x0C << false << true << " 1  000C  Encoder Disconnection Abnormal";
     QTest::newRow("bit 13 named") << 0x2000 << false << true << " 1  2000  Motor Code Difference";
     QTest::newRow("bit 14, eight-entry history")
         << 0x4000 << false << true << " 1  4000  unknown alarm (4000)";
     QTest::newRow("bit 14, maintenance history") << 0x4000 << true << true << " 1  4000  Alarm 14";
     QTest::newRow("bit 15, maintenance, japanese")
         << 0x8000 << true << false << " 1  8000  アラーム15";
-    QTest::newRow("no bit in range") << 0x10000 << true << true
-                                     << " 1  10000  unknown alarm (10000)";
+    QTest::newRow("no bit in range")
+        << 0x10000 << true << true << " 1  10000  unknown alarm (10000)";
     QTest::newRow("japanese name") << 0x02 << false << false << " 1  0002  過負荷";
 }
 
@@ -385,9 +427,9 @@ void TestConsoleLogic::compareLines()
     ParamSet right = left;
     right.texts[2] = QStringLiteral("120");
     right.texts[14] = QStringLiteral("5");
-    right.texts[30] = right.texts[30].toLower();  // hexadecimal: same value
+    right.texts[30] = right.texts[30].toLower();              // hexadecimal: same value
     right.texts[40] = QStringLiteral("0") + right.texts[40];  // same value
-    right.texts[60] = QString();                               // not in the right set
+    right.texts[60] = QString();                              // not in the right set
     const QStringList out = differenceLines(compareSets(left, right, true, false));
     const QStringList expected{
         QStringLiteral("02 %1: %2 -> 120").arg(paramName(kDV410, true, 2, false), left.texts[2]),
@@ -411,7 +453,7 @@ void TestConsoleLogic::reportNamesEveryParameterAndMarksDifferences()
     }
     QCOMPARE(html.count(QStringLiteral("<tr class=\"d\">")), 1);
     QVERIFY(html.contains(QStringLiteral("<tr class=\"d\"><td>03</td>")));
-    QVERIFY(html.contains(QStringLiteral("1 values differ from the defaults.")));
+    QVERIFY(html.contains(QStringLiteral("Values that differ from the defaults: 1")));
     QVERIFY(html.contains(shortFingerprint(paramFingerprint(d.params))));
     QVERIFY(html.contains(QStringLiteral("Encoder Disconnection Abnormal")));  // history
     QVERIFY(html.contains(QStringLiteral("DV-730-4")));
@@ -457,7 +499,8 @@ void TestConsoleLogic::fingerprint()
     using namespace params;
     const ParamSet dv410 = defaultSet(kDV410);
     // Pinned: snapshots taken by other builds must stay comparable.
-    QCOMPARE(paramFingerprint(dv410), QByteArray("9bf68b18d61a301482f18ccf26b19fb63ec1989df4fff2e715aba28913ef00af"));
+    QCOMPARE(paramFingerprint(dv410),
+             QByteArray("9bf68b18d61a301482f18ccf26b19fb63ec1989df4fff2e715aba28913ef00af"));
     QCOMPARE(shortFingerprint(paramFingerprint(dv410)).size(), 19);
 
     ParamSet same = dv410;
@@ -494,8 +537,7 @@ void TestConsoleLogic::snapshotFolders()
     const QByteArray file = readAll(out.filePath(QStringLiteral("parameters.pq73")));
     QCOMPARE(file.size(), 360);
     QCOMPARE(params::decodeValues(file).value(3), 77);
-    QCOMPARE(readAll(out.filePath(QStringLiteral("capture.wva"))),
-             wave::imageToBytes(*d.capture));
+    QCOMPARE(readAll(out.filePath(QStringLiteral("capture.wva"))), wave::imageToBytes(*d.capture));
     QCOMPARE(QString::fromUtf8(readAll(out.filePath(QStringLiteral("status.txt")))),
              statusText(d.drive, true));
 
