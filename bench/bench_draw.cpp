@@ -5,6 +5,7 @@
 #include "DriveLink.h"
 #include "HMon.h"
 #include "SerialLine.h"
+#include "WaveFile.h"
 #include "WaveRecord.h"
 #include "WaveWidgets.h"
 

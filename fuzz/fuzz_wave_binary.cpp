@@ -1,5 +1,5 @@
 // Waveform files (.wva) come from other installations: decode, check and apply any content.
-#include "WaveRecord.h"
+#include "WaveFile.h"
 
 #include <cstddef>
 #include <cstdint>

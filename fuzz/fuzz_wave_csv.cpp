@@ -1,6 +1,6 @@
 // CSV waveform files are edited by hand and exchanged: any text must read or be refused, and
 // full-scale values of any size (a drive may report odd ones) must not break the conversion.
-#include "WaveRecord.h"
+#include "WaveFile.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,11 +1,9 @@
 #include "ParamFile.h"
 
 #include "AppGlobals.h"
+#include "FileIo.h"
 #include "Prompt.h"
 
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 #include <QtEndian>
 
 namespace params {
@@ -32,18 +30,6 @@ QList<qint32> decodeValues(const QByteArray &bytes)
     return values;
 }
 
-bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *error)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        if (error)
-            *error = file.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    return true;
-}
-
 void saveParamFile(const EditorAccess &e, const QString &folder, const QString &filter)
 {
     const QString path = e.prompt.saveFileName(folder, filter);
@@ -53,7 +39,7 @@ void saveParamFile(const EditorAccess &e, const QString &folder, const QString &
         for (int n = 0; n < count; ++n)
             values << boxValue(e.g, e.boxText(n), e.boxTag(n));
         QString why;
-        if (!writeFileAtomically(path, encodeValues(values), &why)) {
+        if (!fileio::writeAtomically(path, encodeValues(values), &why)) {
             const bool en = e.g.english();
             QString text = path + QChar(13) +
                            (en ? QStringLiteral("The parameter file could not be written.")
@@ -76,18 +62,17 @@ enum class LoadOutcome { Done, Rejected };
 // cancel): nothing is changed and nothing is shown.
 LoadOutcome loadOne(const EditorAccess &e, const QString &path)
 {
-    // A folder, a device (/dev/zero) or a pipe is no parameter file; opening a pipe would wait
-    // for a writer that never comes.
-    if (!QFileInfo(path).isFile())
-        return QFileInfo::exists(path) ? LoadOutcome::Rejected : LoadOutcome::Done;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return LoadOutcome::Done;
+    // A folder, a device (/dev/zero) or a pipe is no parameter file.
     const int count = fileValueCount(e.g);
-    const qint64 size = file.size();
+    const fileio::Head head = fileio::readHead(path, 4 * 90);
+    if (head.status == fileio::Head::Status::NotAFile)
+        return LoadOutcome::Rejected;
+    if (head.status == fileio::Head::Status::Unreadable)
+        return LoadOutcome::Done;
+    const qint64 size = head.size;
     if (size != 4 * count && size != kOldFileLength)
         return LoadOutcome::Rejected;
-    const QByteArray bytes = file.read(size);
+    const QByteArray &bytes = head.bytes;
     if (bytes.size() != size)
         return LoadOutcome::Done;
 

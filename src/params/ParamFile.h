@@ -18,9 +18,6 @@ int fileValueCount(const AppGlobals &g);
 QByteArray encodeValues(const QList<qint32> &values);
 QList<qint32> decodeValues(const QByteArray &bytes);
 
-// Replaces path with bytes atomically: on failure the old file stays and error says why.
-bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *error);
-
 // CmdFile(1): asks for a name, writes the boxes, and asks the drive for its status.
 void saveParamFile(const EditorAccess &e, const QString &folder, const QString &filter);
 // CmdFile(0): asks for a file and fills the boxes from it; a file of another length is refused

@@ -5,21 +5,19 @@
 #include "Prompt.h"
 #include "Requests.h"
 #include "Twips.h"
+#include "WaveFile.h"
 #include "WaveWidgets.h"
 #include "YomitoriChu.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QStyleOptionComboBox>
@@ -38,7 +36,6 @@ constexpr int kDialTop[3] = {2880, 4440, 2880};
 constexpr int kDialSize = 1335;
 constexpr int kFrameLeft = 4260;
 constexpr int kFrameTop = 60;
-constexpr qint64 kMaxCsvBytes = 1 << 20;
 
 const QColor kPreviousColour(255, 0, 0);
 const QColor kCurrentColour(255, 255, 64);
@@ -460,76 +457,19 @@ void HMon::sendStatusRequest()
 
 void HMon::openFile()
 {
-    for (;;) {
-        const QString name = m_prompt.openFileName(m_folder, m_filter);
-        if (name.isEmpty())
-            break;
-        const bool csv = m_prompt.selectedFilterEntry() == 2;
-        // A folder, a device or a pipe holds no record; it is not opened (a pipe would block).
-        const bool regular = QFileInfo(name).isFile();
-        if (!regular && !QFileInfo::exists(name))
-            break;
-        QFile file(name);
-        if (regular && !file.open(QIODevice::ReadOnly))
-            break;
-        // A record takes a few kilobytes at most; what lies beyond its fields is never read.
-        const QByteArray content =
-            !regular ? QByteArray()
-            : csv    ? file.read(kMaxCsvBytes)
-                     : (file.size() == wave::kImageBytes ? file.readAll() : QByteArray());
-        file.close();
-
-        wave::WaveImage image{};
-        bool rejected = !regular;
-        if (regular && csv) {
-            const wave::CsvRead r =
-                wave::imageFromCsv(content, m_g.SpeedFullScale, m_g.TorqueFullScale, &image);
-            if (r == wave::CsvRead::Unreadable)
-                break;
-            rejected = r == wave::CsvRead::NotWaveform;
-        } else if (regular) {
-            rejected = !wave::imageFromBytes(content, &image);
-        }
-        if (!rejected && !wave::imageSettingsValid(image))
-            rejected = true;
-        if (rejected) {
-            const bool en = m_g.english();
-            m_prompt.message(
-                name + u'\r' +
-                    pick(en, "It is not a file of waveform data.", "波形ﾃﾞｰﾀのﾌｧｲﾙではありません"),
-                pick(en, "error", "エラー"), Prompt::Buttons::Ok, Prompt::Icon::Critical);
-            continue;  // the open dialog again
-        }
-        if (!csv)
+    if (const auto loaded = wave::openRecordFile(m_g, m_prompt, m_folder, m_filter)) {
+        if (loaded->form == wave::FileForm::Binary)
             emit diagnosticText(wave::RotateRecord(m_g, 1));
-        applyImageToWindow(image);
-        break;
+        applyImageToWindow(loaded->image);
     }
     sendStatusRequest();
 }
 
 void HMon::saveFile()
 {
-    const QString name = m_prompt.saveFileName(m_folder, m_filter);
-    if (!name.isEmpty()) {
-        const bool csv = m_prompt.selectedFilterEntry() == 2;
-        const wave::ListIndices lists{CmbTrig->currentIndex(), CmbEdje->currentIndex(),
-                                      CmbStatus->currentIndex()};
-        const wave::WaveImage image = wave::buildImage(m_g, lists);
-        const QByteArray content =
-            csv ? wave::imageToCsv(image, m_g.SpeedFullScale, m_g.TorqueFullScale)
-                : wave::imageToBytes(image);
-        QSaveFile file(name);
-        const bool ok = file.open(QIODevice::WriteOnly) && file.write(content) == content.size() &&
-                        file.commit();
-        if (!ok) {
-            const bool en = m_g.english();
-            m_prompt.message(
-                name + u'\r' +
-                    pick(en, "The file could not be saved.", "ﾌｧｲﾙに保存できませんでした"),
-                pick(en, "Error", "エラー"), Prompt::Buttons::Ok, Prompt::Icon::Critical);
-        }
-    }
+    wave::saveRecordFile(m_g, m_prompt, m_folder, m_filter,
+                         wave::ListIndices{CmbTrig->currentIndex(), CmbEdje->currentIndex(),
+                                           CmbStatus->currentIndex()});
     sendStatusRequest();
 }
 

@@ -44,16 +44,21 @@ QVector<Pass> passes(int displayMode)
     return {Pass{1, 0}};
 }
 
+int traceY(double v, double factor, int zeroY, int offset)
+{
+    // Whole pixels first, then twips.
+    const double pixels = std::floor(v * factor) - offset;
+    return roundEven(zeroY - pixels * 15);
+}
+
 QVector<QPoint> tracePoints(const AppGlobals &g, int set, int channel, double factor, int zeroY,
                             int offset)
 {
     QVector<QPoint> pts;
     pts.reserve(128);
-    for (int i = 0; i < 128; ++i) {
-        // Whole pixels first, then twips.
-        const double pixels = std::floor(g.WaveValues[set][i][channel] * factor) - offset;
-        pts.append(QPoint(30 * i, roundEven(zeroY - pixels * 15)));
-    }
+    for (int i = 0; i < 128; ++i)
+        pts.append(
+            QPoint(kSampleStep * i, traceY(g.WaveValues[set][i][channel], factor, zeroY, offset)));
     return pts;
 }
 

@@ -15,6 +15,7 @@ constexpr int kPlotLeft = 120;
 constexpr int kPlotWidth = 3735;
 constexpr int kPlotTop[3] = {360, 2760, 5040};
 constexpr int kPlotHeight[3] = {2235, 2235, 750};
+constexpr int kSampleStep = 30;   // sample i is drawn at x = 30 i (two pixels per sample)
 constexpr int kMarkerSize = 255;  // LblTrgView and LblZero are 255 x 255
 constexpr int kZeroMarkerLeft = 3840;
 
@@ -36,6 +37,8 @@ struct Pass
 // Display mode 0 draws the previous pass then the current one; 1 the current one only.
 QVector<Pass> passes(int displayMode);
 
+// The y of a raw value v in a trace: whole pixels first (floored), then twips from the zero line.
+int traceY(double v, double factor, int zeroY, int offset);
 // The 128 corners of a trace of channel c of one set: x = 30 i, y from the zero line.
 QVector<QPoint> tracePoints(const AppGlobals &g, int set, int channel, double factor, int zeroY,
                             int offset);

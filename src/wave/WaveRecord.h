@@ -2,12 +2,11 @@
 
 #include "AppGlobals.h"
 
-#include <QByteArray>
 #include <QString>
 #include <array>
 
 // The waveform record: its three sets, the 404-word image that carries a record with its
-// settings, the binary and CSV file forms, and the storing of received blocks.
+// settings, its physical units and the storing of received blocks. Its files are WaveFile.
 namespace wave {
 
 constexpr int kSamples = 128;
@@ -57,25 +56,11 @@ bool imageSettingsValid(const WaveImage &image);
 // indices, which the window applies to its lists. Check imageSettingsValid first.
 ListIndices applyImage(AppGlobals &g, const WaveImage &image);
 
-// Binary form: 808 bytes, each word least significant byte first.
-QByteArray imageToBytes(const WaveImage &image);
-// False (image untouched) unless bytes holds exactly 808 bytes.
-bool imageFromBytes(const QByteArray &bytes, WaveImage *image);
-
-// CSV form of an image; lines end with CR LF.
-QByteArray imageToCsv(const WaveImage &image, qint16 speedFullScale, qint16 torqueFullScale);
-QString csvHeader(int timeBase);
-QString csvSampleLine(qint16 speed, qint16 torque, qint16 status, qint16 speedFullScale,
-                      qint16 torqueFullScale);
-
-enum class CsvRead {
-    Ok,
-    NotWaveform,  // first field is not "Speed[rpm]": the user is told
-    Unreadable,   // ends early or holds a value beyond 16 bits: ends quietly
-};
-// Reads a CSV file into an image, converting physical units with the present full-scale values.
-CsvRead imageFromCsv(const QByteArray &content, qint16 speedFullScale, qint16 torqueFullScale,
-                     WaveImage *image);
+// Physical units of raw samples, as the CSV file writes them: the product first, as a whole
+// number, then the division in double precision. A full-scale value that is not positive never
+// comes from the drive; it gives 0, not infinity.
+double speedRpm(qint16 raw, qint16 speedFullScale);
+double torquePercent(qint16 raw, qint16 torqueFullScale);
 
 // Result of one waveform answer.
 struct BlockResult

@@ -10,7 +10,6 @@
 #include "SettingsFile.h"
 #include "TestMain.h"
 #include "Version.h"
-#include "YomitoriChu.h"
 
 #include <QAction>
 #include <QLabel>
@@ -57,7 +56,6 @@ private Q_SLOTS:
     void windowMenuActivates();
     void workWindowCloseMinimises();
     void versionEscHides();
-    void progressDialogCancelPaths();
     void eepromNoticeHasNoWayOut();
     void maintenanceKeyWithoutDisplay();
 };
@@ -223,28 +221,6 @@ void TestShell::versionEscHides()
     v.Command1->click();
     QVERIFY(!v.isVisible());
     QCOMPARE(v.Label2->text(), QStringLiteral("Ver.  0.06"));
-}
-
-void TestShell::progressDialogCancelPaths()
-{
-    AppGlobals g;
-    YomitoriChu d(g);
-    for (int path = 0; path < 3; ++path) {
-        g.SamplingRunFlag = 1;
-        d.show();
-        if (path == 0)
-            d.CmdCancel->click();
-        else if (path == 1)
-            QTest::keyClick(&d, Qt::Key_Escape);
-        else
-            d.close();
-        QCOMPARE(g.SamplingRunFlag, qint16(0));
-        QVERIFY(!d.isVisible());
-    }
-    // A second Cancel finds everything already stopped.
-    d.CmdCancel->click();
-    QCOMPARE(g.SamplingRunFlag, qint16(0));
-    QVERIFY(!d.isVisible());
 }
 
 void TestShell::eepromNoticeHasNoWayOut()

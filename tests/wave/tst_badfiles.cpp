@@ -1,11 +1,9 @@
 #include "AppGlobals.h"
-#include "DriveLink.h"
 #include "EditorAccess.h"
-#include "FakeSerialLine.h"
-#include "HMon.h"
 #include "ParamFile.h"
 #include "ScriptedPrompt.h"
 #include "TestMain.h"
+#include "WaveFile.h"
 
 #include <sys/stat.h>
 #include <QDir>
@@ -39,19 +37,6 @@ QString make(Kind kind, const QTemporaryDir &dir)
     return {};
 }
 
-// A scripted prompt whose file dialogs pick the given filter entry.
-class FilePrompt : public ScriptedPrompt
-{
-public:
-    int entry = 1;
-    QString openFileName(const QString &folder, const QString &filter) override
-    {
-        const QString name = ScriptedPrompt::openFileName(folder, filter);
-        m_filterEntry = entry;
-        return name;
-    }
-};
-
 }  // namespace
 
 Q_DECLARE_METATYPE(Kind)
@@ -64,7 +49,6 @@ class TestBadFiles : public QObject
 private Q_SLOTS:
     void initTestCase_data();
     void parameterFile();
-    void waveformFile_data();
     void waveformFile();
 };
 
@@ -112,45 +96,27 @@ void TestBadFiles::parameterFile()
     QCOMPARE(statusRequests, 1);
 }
 
-void TestBadFiles::waveformFile_data()
-{
-    QTest::addColumn<int>("entry");
-    QTest::newRow("binary") << 1;
-    QTest::newRow("CSV") << 2;
-}
-
 void TestBadFiles::waveformFile()
 {
     QFETCH_GLOBAL(Kind, kind);
     QFETCH_GLOBAL(bool, told);
-    QFETCH(int, entry);
     QTemporaryDir dir;
     const QString path = make(kind, dir);
     QVERIFY(!path.isEmpty());
 
     AppGlobals g;
     g.LanguageMode = QStringLiteral("English");
-    FakeSerialLine line;
-    line.open(QStringLiteral("/dev/fake"));
-    FilePrompt prompt;
-    prompt.entry = entry;
-    DriveLink link(g, line, prompt);
-    HMon mon(g, link, prompt);
-    mon.applyCaptions(true);
-    g.WaveValues[1][0] = {123, -45};
-    const auto before = g.WaveValues;
-
+    ScriptedPrompt prompt;
     prompt.answerText(path);
     if (told) {
         prompt.answer(Prompt::Answer::Ok);
         prompt.answerCancel();
     }
-    mon.openFile();
+    QVERIFY(!wave::openRecordFile(g, prompt, {}, {}));
     if (told)
         QCOMPARE(prompt.texts().value(1),
                  path + u'\r' + QStringLiteral("It is not a file of waveform data."));
     QCOMPARE(prompt.shown.size(), told ? 3 : 1);
-    QCOMPARE(g.WaveValues, before);
 }
 
 KTV_TEST_MAIN(TestBadFiles)

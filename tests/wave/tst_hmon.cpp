@@ -5,7 +5,7 @@
 #include "Numbers.h"
 #include "ScriptedPrompt.h"
 #include "TestMain.h"
-#include "WaveRecord.h"
+#include "WaveFile.h"
 #include "WaveWidgets.h"
 #include "YomitoriChu.h"
 
@@ -137,10 +137,12 @@ private Q_SLOTS:
     void captureRunsUntilBlock8();
     void cancelAfterBlock3ThenNewRun();
     void lateBlock8AfterCancelCompletes();
+    void progressDialogCancelPaths();
     void pollCarriesTheSetup();
 
     void binaryRoundTripRotatesRecord();
     void csvRoundTripKeepsPrevious();
+    void openRecognisesTheFormByContent();
     void rejectedFileAsksAgain_data();
     void rejectedFileAsksAgain();
     void unreadableOrCancelledChangesNothing();
@@ -262,6 +264,28 @@ void TestHMon::lateBlock8AfterCancelCompletes()
     QVERIFY(!r.dialog.isVisible());
 }
 
+void TestHMon::progressDialogCancelPaths()
+{
+    AppGlobals g;
+    YomitoriChu d(g);
+    for (int path = 0; path < 3; ++path) {
+        g.SamplingRunFlag = 1;
+        d.show();
+        if (path == 0)
+            d.CmdCancel->click();
+        else if (path == 1)
+            QTest::keyClick(&d, Qt::Key_Escape);
+        else
+            d.close();
+        QCOMPARE(g.SamplingRunFlag, qint16(0));
+        QVERIFY(!d.isVisible());
+    }
+    // A second Cancel finds everything already stopped.
+    d.CmdCancel->click();
+    QCOMPARE(g.SamplingRunFlag, qint16(0));
+    QVERIFY(!d.isVisible());
+}
+
 void TestHMon::pollCarriesTheSetup()
 {
     Rig r;
@@ -353,6 +377,42 @@ void TestHMon::csvRoundTripKeepsPrevious()
     QCOMPARE(r.g.DialPosition[2], qint16(3));
 }
 
+void TestHMon::openRecognisesTheFormByContent()
+{
+    // The filter entry chosen in the open dialog does not matter: a CSV saved without an
+    // extension reopens as CSV, a binary record named ".csv" as binary.
+    Rig r;
+    fillCurrent(r.g, 300);
+    const auto csvSaved = r.g.WaveValues[1];
+    const QString csv = r.path(QStringLiteral("noext"));
+    r.prompt.answerText(csv);
+    r.prompt.entries = {2};
+    r.mon->saveFile();
+    fillCurrent(r.g, 500);
+    const auto binarySaved = r.g.WaveValues[1];
+    const QString binary = r.path(QStringLiteral("record.csv"));
+    r.prompt.answerText(binary);
+    r.prompt.entries = {1};
+    r.mon->saveFile();
+
+    fillCurrent(r.g, 7);
+    const auto previous = r.g.WaveValues[2];
+    QSignalSpy diag(r.mon, &HMon::diagnosticText);
+    r.prompt.answerText(csv);
+    r.prompt.entries = {1};
+    r.mon->openFile();
+    QCOMPARE(r.g.WaveValues[1], csvSaved);
+    QCOMPARE(r.g.WaveValues[2], previous);  // a CSV file does not rotate the record
+    QCOMPARE(diag.size(), 0);
+    r.prompt.answerText(binary);
+    r.prompt.entries = {2};
+    r.mon->openFile();
+    QCOMPARE(r.g.WaveValues[1], binarySaved);
+    QCOMPARE(r.g.WaveValues[2], csvSaved);
+    QCOMPARE(diag.size(), 1);
+    QCOMPARE(r.prompt.shown.size(), 4);  // two saves, two opens, no message
+}
+
 void TestHMon::rejectedFileAsksAgain_data()
 {
     QTest::addColumn<QByteArray>("content");
@@ -369,7 +429,6 @@ void TestHMon::rejectedFileAsksAgain_data()
     QTest::newRow("status list 5") << wave::imageToBytes(bad) << 1;
     const QByteArray csv = wave::imageToCsv(wave::buildImage(g, {}), 6000, 484);
     QTest::newRow("csv case") << QByteArray(csv).replace("Speed[rpm]", "SPEED[RPM]") << 2;
-    QTest::newRow("binary as csv") << image << 2;
     QTest::newRow("csv edge 9") << QByteArray(csv).replace(",,, 0, 0,", ",,, 0, 9,") << 2;
 }
 

@@ -1,8 +1,9 @@
 #include "AppGlobals.h"
 #include "TestMain.h"
+#include "WaveFile.h"
 #include "WavePlot.h"
-#include "WaveRecord.h"
 
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace wave;
@@ -45,6 +46,8 @@ private Q_SLOTS:
     void csvRereadWithPresentFullScale();
     void csvFailures_data();
     void csvFailures();
+    void recordRecognisedByContent_data();
+    void recordRecognisedByContent();
     void settingsValidation_data();
     void settingsValidation();
     void applyImageClampsMarkers();
@@ -257,6 +260,58 @@ void TestWave::csvFailures()
     QCOMPARE(int(imageFromCsv(content, 6000, 484, &image)), result);
     if (result != int(CsvRead::Ok))
         QCOMPARE(image[0], qint16(99));
+}
+
+void TestWave::recordRecognisedByContent_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("outcome");
+    QTest::addColumn<int>("form");
+    AppGlobals g;
+    fillSet(g, 1, 3);
+    const WaveImage image = buildImage(g, ListIndices{1, 2, 3});
+    const QByteArray binary = imageToBytes(image);
+    const QByteArray csv = imageToCsv(image, 6000, 484);
+    const int ok = int(ReadOutcome::Ok), no = int(ReadOutcome::NotWaveform);
+    const int bin = int(FileForm::Binary), text = int(FileForm::Csv);
+    QTest::newRow("binary") << binary << ok << bin;
+    QTest::newRow("CSV") << csv << ok << text;
+    QTest::newRow("808 bytes, any samples")
+        << QByteArray(2 * kWordTrigSource, '\x01') + binary.mid(2 * kWordTrigSource) << ok << bin;
+    // Header first: a CSV cut to 808 bytes ends quietly instead of loading as binary.
+    QTest::newRow("CSV cut to 808 bytes") << csv.left(808) << int(ReadOutcome::Unreadable) << text;
+    QTest::newRow("807 bytes") << binary.left(807) << no << bin;
+    QTest::newRow("empty") << QByteArray() << no << bin;
+    QTest::newRow("header in other case")
+        << QByteArray(csv).replace("Speed[rpm]", "SPEED[RPM]") << no << bin;
+    QTest::newRow("CSV with dial 4")
+        << QByteArray(csv).replace(",,, 1, 2,", ",,, 4, 2,") << no << text;
+}
+
+void TestWave::recordRecognisedByContent()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(int, outcome);
+    QFETCH(int, form);
+    const RecordRead r = recordFromContent(content, 6000, 484);
+    QCOMPARE(int(r.outcome), outcome);
+    QCOMPARE(int(r.record.form), form);
+    if (r.outcome == ReadOutcome::Ok && content.size() != 808) {
+        AppGlobals g;
+        fillSet(g, 1, 3);
+        QCOMPARE(r.record.image, buildImage(g, ListIndices{1, 2, 3}));
+    }
+
+    // The same through a file without an extension.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("record"));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(content);
+    f.close();
+    const RecordRead fromFile = readRecordFile(path, 6000, 484);
+    QCOMPARE(int(fromFile.outcome), outcome);
+    QCOMPARE(fromFile.record.image, r.record.image);
 }
 
 void TestWave::settingsValidation_data()

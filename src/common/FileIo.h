@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Reading and saving the program's small files (parameter sets, waveform records).
+namespace fileio {
+
+// Replaces path with bytes atomically: on failure any existing file stays as it was, and error
+// (when given) says why.
+bool writeAtomically(const QString &path, const QByteArray &bytes, QString *error = nullptr);
+
+struct Head
+{
+    enum class Status {
+        Ok,          // a regular file, opened; bytes holds its start
+        NotAFile,    // exists but is a folder, a device or a pipe: never opened
+        Unreadable,  // missing, or it could not be opened
+    };
+    Status status = Status::Unreadable;
+    qint64 size = 0;   // the file's size
+    QByteArray bytes;  // at most maxBytes from its start; shorter than expected if reading failed
+};
+// Reads the start of a file without ever blocking on it (a pipe would wait for a writer) or
+// reading more than maxBytes of it.
+Head readHead(const QString &path, qint64 maxBytes);
+
+}  // namespace fileio
