@@ -1,9 +1,11 @@
 #include "ServiceSnapshot.h"
 
 #include "ConsoleTexts.h"
+#include "FileIo.h"
 #include "ParamDefaults.h"
 #include "ParamFile.h"
 #include "ParamWorkTexts.h"
+#include "WaveFile.h"
 #include "WavePlot.h"
 
 #include <QCryptographicHash>
@@ -125,9 +127,9 @@ QString captureSvg(const wave::WaveImage &image, qint16 speedFs, qint16 torqueFs
     QList<double> speed, torque, status;
     const int mask = wave::statusMask(image[wave::kWordStatusSelection]);
     for (int i = 0; i < wave::kSamples; ++i) {
-        // Physical units as the CSV file gives them; a full scale that is not positive gives 0.
-        speed << (speedFs > 0 ? double(image[3 * i + 2]) * 6000 / speedFs : 0.0);
-        torque << (torqueFs > 0 ? double(image[3 * i + 1]) * 100 / torqueFs : 0.0);
+        // Physical units as the CSV file gives them.
+        speed << wave::speedRpm(image[3 * i + 2], speedFs);
+        torque << wave::torquePercent(image[3 * i + 1], torqueFs);
         status << ((image[3 * i] & mask) ? 1.0 : 0.0);
     }
     const int speedTop = 20;
@@ -304,7 +306,7 @@ SnapshotResult writeSnapshot(const QString &parent, const SnapshotData &d)
     files.append({QStringLiteral("report.html"), reportHtml(d).toUtf8()});
     for (const auto &[file, bytes] : files) {
         QString why;
-        if (!params::writeFileAtomically(out.filePath(file), bytes, &why)) {
+        if (!fileio::writeAtomically(out.filePath(file), bytes, &why)) {
             r.error = consoleText(T::SnapshotWriteFailed, en).arg(out.filePath(file), why);
             return r;
         }

@@ -7,6 +7,7 @@
 #include "ParamWorkTexts.h"
 #include "ServiceSnapshot.h"
 #include "TestMain.h"
+#include "WaveFile.h"
 
 #include <QDir>
 #include <QFile>
