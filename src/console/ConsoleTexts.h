@@ -52,7 +52,7 @@ enum class ConsoleText {
     SnapshotNoFolder,  // %1 folder, %2 reason
     ReasonNotFolder,
     ReasonCannotCreate,
-    SnapshotWriteFailed,  // %1 file, %2 reason
+    WriteFailed,  // %1 file, %2 reason
     ReportTitle,
     ReportTaken,
     ReportPort,
@@ -70,6 +70,23 @@ enum class ConsoleText {
     ReportTorque,
     ReportStatusBit,  // %1 name of the plotted status bit
     ReportTimeBase,   // %1 milliseconds per sample
+    // progress (standard error, terminals only)
+    ProgressReading,  // %1 block, %2 blocks
+    ProgressWriting,  // %1 block, %2 blocks
+    ProgressEeprom,
+    ProgressTrigger,
+    ProgressWaveBlock,  // %1 block of 8
+    // failures of the link-driven commands (one line each, after "ktv410: ")
+    FailNoSuchPort,    // %1 port
+    FailPortInUse,     // %1 port
+    FailNoAnswer,      // %1 port
+    FailDriveRefused,  // %1 command word
+    FailNotParamFile,  // %1 file, %2 family
+    FailValueRefused,  // %1 number, %2 name, %3 the check's message
+    FailMotorType,     // %1 file's motor code, %2 drive's motor code
+    FailReadBack,      // %1 number of parameters that differ after the write
+    FailNoTrigger,     // %1 seconds
+    End                // number of texts
 };
 
 QString consoleText(ConsoleText id, bool english);

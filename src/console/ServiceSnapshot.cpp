@@ -307,7 +307,7 @@ SnapshotResult writeSnapshot(const QString &parent, const SnapshotData &d)
     for (const auto &[file, bytes] : files) {
         QString why;
         if (!fileio::writeAtomically(out.filePath(file), bytes, &why)) {
-            r.error = consoleText(T::SnapshotWriteFailed, en).arg(out.filePath(file), why);
+            r.error = consoleText(T::WriteFailed, en).arg(out.filePath(file), why);
             return r;
         }
     }

@@ -313,7 +313,7 @@ void TestConsoleLogic::consoleMainRoutes()
 
 void TestConsoleLogic::everyTextInBothLanguages()
 {
-    for (int id = 0; id <= int(ConsoleText::ReportTimeBase); ++id) {
+    for (int id = 0; id < int(ConsoleText::End); ++id) {
         QVERIFY2(!consoleText(ConsoleText(id), true).isEmpty(), qPrintable(QString::number(id)));
         QVERIFY2(!consoleText(ConsoleText(id), false).isEmpty(), qPrintable(QString::number(id)));
     }
