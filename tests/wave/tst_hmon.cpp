@@ -156,7 +156,7 @@ private Q_SLOTS:
     void functionKeysFromAnyControl();
     void focusFeedback();
     void insideMdiFrame();
-    void captionsAndEnglishLayout();
+    void englishLayout();
 };
 
 void TestHMon::captureRunsUntilBlock8_data()
@@ -725,52 +725,13 @@ void TestHMon::insideMdiFrame()
     QCOMPARE(r.prompt.shown[0].kind, QStringLiteral("save"));
 }
 
-void TestHMon::captionsAndEnglishLayout()
+void TestHMon::englishLayout()
 {
+    // Texts and the shared layout rows are in the captions table.
     Rig ja(false);
-    QCOMPARE(ja.mon->windowTitle(), QStringLiteral("波形モニタ"));
-    QCOMPARE(ja.mon->CmbStatus->itemText(0), QStringLiteral("ﾌﾞﾚｰｷ動作"));
-    QCOMPARE(ja.mon->LblDial[0]->text(), QStringLiteral("●"));
-    QCOMPARE(ja.mon->fileFilter(), QStringLiteral("波形ﾃﾞｰﾀ(*.wva)|*.wva|CSV ﾌｧｲﾙ(*.csv)|*.csv"));
-    QCOMPARE(ja.mon->CmdRun->text(), QStringLiteral("Run[F1]"));
-    QCOMPARE(ja.mon->LblTumamiIchi[9]->toolTip(), QStringLiteral("ｻﾝﾌﾟﾘﾝｸﾞﾀｲﾑを設定"));
-    QCOMPARE(ja.mon->LblDial[1]->toolTip(), QStringLiteral("ﾄﾙｸﾓﾆﾀのﾚﾝｼﾞを設定"));
-
     Rig en(true);
     HMon *m = en.mon;
-    const QList<QPair<QString, QString>> texts = {
-        {"Label1", "Trigger"},
-        {"Label2", "Status"},
-        {"Label3", "Trigger Timing"},
-        {"Label4", "Display Mode"},
-        {"LblTumamiTitle(0)", "Vertical(Spd)"},
-        {"LblTumamiTitle(1)", "Vertical(Trq)"},
-        {"LblTumamiTitle(2)", "Horizontal"},
-        {"LblTani(1)", "%"},
-        {"LblTumamiIchi(8)", "0.05"},
-        {"LblTrgView", "V"},
-        {"LblZero(1)", "<"},
-        {"LblDial(2)", "."},
-    };
-    for (const auto &[name, text] : texts) {
-        auto *l = m->findChild<QLabel *>(name);
-        QVERIFY2(l, qPrintable(name));
-        QCOMPARE(l->text(), text);
-    }
-    QCOMPARE(m->windowTitle(), QStringLiteral("Graphical Monitor"));
-    QCOMPARE(m->CmdFile[0]->text(), QStringLiteral("Open File[F2]"));
-    QCOMPARE(m->CmdFile[1]->toolTip(), QStringLiteral("Waveform data is saved at a file."));
-    QCOMPARE(m->CmbWave->toolTip(),
-             QStringLiteral("A display / un-displaying. [ of the last waveform ]"));
-    QCOMPARE(m->LblTumamiIchi[5]->toolTip(),
-             QStringLiteral("The range of a Torque monitor is set up."));
-    QCOMPARE(m->CmbEdje->count(), 4);
-    QCOMPARE(m->CmbEdje->currentText(), QStringLiteral("Forward Up"));
-    QCOMPARE(m->CmbWave->itemText(1), QStringLiteral("ThisTime"));
-    QCOMPARE(m->Frame1->width(), 3500 / 15);
     QCOMPARE(m->CmbStatus->geometry(), QRect(120, 30, 1630 / 15, 22));
-    QCOMPARE(m->ImgEdje->x(), 330 / 15);
-    QCOMPARE(m->LblDial[0]->size(), QSize(25, 25));
     QCOMPARE(m->LblTrgView->alignment(), Qt::AlignCenter);
     // Knobs follow the English layout offset and land where the Japanese ones do.
     QCOMPARE(m->knobTop(0), ja.mon->knobTop(0) - 260);
