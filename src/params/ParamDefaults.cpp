@@ -1,6 +1,7 @@
 #include "ParamDefaults.h"
 
 #include "AppGlobals.h"
+#include "FileIo.h"
 #include "ParamFile.h"
 #include "ParamTable.h"
 #include "ParamWorkTexts.h"
@@ -67,7 +68,7 @@ bool saveNonDefaultValues(const EditorAccess &e, const QString &folder)
     const ParamSet set = editorSet(e.g.DriveFamily, e.boxText);
     const QString list = nonDefaultList(nonDefaultValues(set, en, e.g.MaintenanceMode), en);
     QString why;
-    if (writeFileAtomically(path, list.toUtf8(), &why))
+    if (fileio::writeAtomically(path, list.toUtf8(), &why))
         return true;
     QString text = path + QChar(13) + workText(WorkText::ListWriteFailed, en);
     if (!why.isEmpty())
