@@ -1011,10 +1011,12 @@ void HMon::drawMeasure(int c)
         }
     }
     if (m_cursorsOn) {
-        const int bottom = wave::kPlotHeight[c] - kTwipsPerPixel;
+        // Inside the plot's two-pixel border.
+        const int top = 2 * kTwipsPerPixel;
+        const int bottom = wave::kPlotHeight[c] - 3 * kTwipsPerPixel;
         for (int i = 0; i < 2; ++i) {
             const int x = wave::cursorX(m_cursor[i]);
-            under.append({kCursorColour[i], {}, {}, {QLine(x, 0, x, bottom)}});
+            under.append({kCursorColour[i], {}, {}, {QLine(x, top, x, bottom)}});
         }
     }
     Picture1[c]->setUnderlay(under);
@@ -1065,10 +1067,15 @@ void HMon::showPanel()
         return;
     }
     if (m_panel->isHidden()) {
-        // Beside the monitor, where it hides none of the plots.
-        m_panel->move(mapToGlobal(QPoint(width() + 12, 0)));
+        placePanel();
         m_panel->show();
     }
+}
+
+void HMon::placePanel()
+{
+    // Right of the monitor's controls, where it hides none of them.
+    m_panel->move(mapToGlobal(QPoint(minimumWidth() + m_shiftPx + 12, 0)));
 }
 
 QString HMon::captureText() const
@@ -1089,7 +1096,7 @@ namespace {
 constexpr int kPicMargin = 8;
 constexpr int kPicCaption = 36;
 constexpr int kPicGap = 8;
-constexpr int kPicTextWidth = 330;
+constexpr int kPicTextWidth = 380;  // room for values of 15 digits
 constexpr int kPicLine = 16;
 constexpr int kPicTextLines = 20;
 
@@ -1179,9 +1186,9 @@ QImage HMon::picture(int scale) const
             wave::readoutRows(wave::readCursor(m_g, m_cursor[0], status),
                               wave::readCursor(m_g, m_cursor[1], status), en);
         auto row = [&](const QString &label, const QString &a, const QString &b) {
-            p.drawText(QRect(x, y, 130, kPicLine), Qt::AlignLeft | Qt::AlignVCenter, label);
-            p.drawText(QRect(x + 130, y, 95, kPicLine), Qt::AlignRight | Qt::AlignVCenter, a);
-            p.drawText(QRect(x + 230, y, 95, kPicLine), Qt::AlignRight | Qt::AlignVCenter, b);
+            p.drawText(QRect(x, y, 120, kPicLine), Qt::AlignLeft | Qt::AlignVCenter, label);
+            p.drawText(QRect(x + 120, y, 125, kPicLine), Qt::AlignRight | Qt::AlignVCenter, a);
+            p.drawText(QRect(x + 250, y, 125, kPicLine), Qt::AlignRight | Qt::AlignVCenter, b);
             y += kPicLine;
         };
         row(QString(), QStringLiteral("A"), QStringLiteral("B"));
@@ -1270,4 +1277,6 @@ void HMon::applyScale(int scale)
     for (QWidget *w : right)
         w->move(w->x() + shift - m_shiftPx, w->y());
     m_shiftPx = shift;
+    if (m_panel->isVisible())
+        placePanel();
 }

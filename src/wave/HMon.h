@@ -153,6 +153,7 @@ private:
     void updateMeasure();
     void updateReadout();
     void showPanel();
+    void placePanel();
     QStringList measureNotes() const;
     QString captureText() const;
     void updateScale();

@@ -37,23 +37,34 @@ QLabel *MeasurePanel::cell(int row, int column)
 void MeasurePanel::showReadout(const QVector<wave::ReadoutRow> &rows, int active,
                                const QStringList &notes)
 {
+    // Called with every redraw of the plots: only what changed is touched.
+    const bool reshape =
+        rows.size() != m_rows.size() || notes.size() != m_notes.size() || m_cells.isEmpty();
     m_rows = rows;
     m_notes = notes;
     m_active = active;
-    const bool cursors = !rows.isEmpty();
-    // The header marks the cursor that the keys move.
-    cell(0, 1)->setText(active == 0 ? QStringLiteral("▶A") : QStringLiteral("A"));
-    cell(0, 2)->setText(active == 1 ? QStringLiteral("▶B") : QStringLiteral("B"));
-    cell(0, 1)->setStyleSheet(QStringLiteral("color: rgb(200, 0, 200); font-weight: bold"));
-    cell(0, 2)->setStyleSheet(QStringLiteral("color: rgb(0, 150, 170); font-weight: bold"));
-    for (int r = 0; r < rows.size(); ++r) {
-        cell(r + 1, 0)->setText(rows[r].label);
-        cell(r + 1, 1)->setText(rows[r].a);
-        cell(r + 1, 2)->setText(rows[r].b);
+    auto set = [](QLabel *l, const QString &text) {
+        if (l->text() != text)
+            l->setText(text);
+    };
+    if (m_cells.isEmpty()) {
+        cell(0, 1)->setStyleSheet(QStringLiteral("color: rgb(200, 0, 200); font-weight: bold"));
+        cell(0, 2)->setStyleSheet(QStringLiteral("color: rgb(0, 150, 170); font-weight: bold"));
     }
+    // The header marks the cursor that the keys move.
+    set(cell(0, 1), active == 0 ? QStringLiteral("▶A") : QStringLiteral("A"));
+    set(cell(0, 2), active == 1 ? QStringLiteral("▶B") : QStringLiteral("B"));
+    for (int r = 0; r < rows.size(); ++r) {
+        set(cell(r + 1, 0), rows[r].label);
+        set(cell(r + 1, 1), rows[r].a);
+        set(cell(r + 1, 2), rows[r].b);
+    }
+    set(m_noteLabel, notes.join(u'\n'));
+    if (!reshape)
+        return;
+    const bool cursors = !rows.isEmpty();
     for (int i = 0; i < m_cells.size(); ++i)
         m_cells[i]->setVisible(cursors && i / 3 <= rows.size());
-    m_noteLabel->setText(notes.join(u'\n'));
     m_noteLabel->setVisible(!notes.isEmpty());
     adjustSize();
 }

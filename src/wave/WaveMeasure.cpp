@@ -180,6 +180,7 @@ QVector<QPoint> referencePoints(const AlignedReference &ref, int channel, double
                                 double rawOffset)
 {
     QVector<QPoint> pts;
+    pts.reserve(std::max(0, ref.last - ref.first + 1));
     for (int i = ref.first; i <= ref.last; ++i)
         pts.append(
             QPoint(cursorX(i), traceY(ref.values[i][channel] + rawOffset, factor, zeroY, 0)));

@@ -1113,7 +1113,7 @@ void TestHMon::pictureAtEachScale()
     QVERIFY(r.mon->savePicture());
     QCOMPARE(r.prompt.shown[0].title, QStringLiteral("PNG 画像(*.png)|*.png"));
     const QImage png(file);
-    QCOMPARE(png.size(), QSize(362 + 249 * scale, 52 + std::max(348 * scale + 16, 320)));
+    QCOMPARE(png.size(), QSize(412 + 249 * scale, 52 + std::max(348 * scale + 16, 320)));
     // The plots in the picture are the plots on the screen.
     const QImage speed = plotImage(r.mon, 0);
     QCOMPARE(png.convertToFormat(QImage::Format_RGB32).copy(QRect(QPoint(8, 44), speed.size())),

@@ -145,7 +145,7 @@ void TestWaveE2e::recordCompareSaveReopen()
     prompt.answerText(png);
     window.actSavePicture->trigger();
     const QImage shot(png);
-    QCOMPARE(shot.size(), QSize(611, 416));
+    QCOMPARE(shot.size(), QSize(661, 416));
     QCOMPARE(shot.pixelColor(8 + 40, 44 + 5), QColor(255, 0, 255));  // A in the speed plot
     window.actCursors->trigger();
     QVERIFY(!mon->cursorsOn());
