@@ -1,6 +1,5 @@
-// Drawing and waveform-file figures: a full redraw of the three plots with both passes (also with
-// cursors, a reference and its band), and a
-// CSV save and load of a record. Prints microseconds per operation; run under callgrind for
+// Drawing and waveform-file figures: a full redraw of the three plots with both passes, the same
+// with cursors, a reference and its band, and a CSV save and load of a record. Prints microseconds per operation; run under callgrind for
 // instruction counts (bench/run.sh does both).
 #include "AppGlobals.h"
 #include "DriveLink.h"
@@ -76,7 +75,7 @@ int main(int argc, char *argv[])
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int rounds = argc > 1 ? std::atoi(argv[1]) : 2000;
-    // "redraw" or "csv" runs only that part (for instruction counts); default both.
+    // "redraw", "measure" or "csv" runs only that part (for instruction counts); default both.
     const QByteArray only = argc > 2 ? QByteArray(argv[2]) : QByteArray();
 
     AppGlobals g;
@@ -108,7 +107,7 @@ int main(int argc, char *argv[])
     redraw();  // warm-up: fonts, backing store
     QElapsedTimer t;
     double redrawUs = 0;
-    if (only != "csv") {
+    if (only.isEmpty() || only == "redraw") {
         paints = 0;
         t.start();
         for (int i = 0; i < rounds; ++i)
@@ -123,7 +122,7 @@ int main(int argc, char *argv[])
     // The same with both cursors, a reference (the previous record, shifted by its trigger)
     // and a tolerance band.
     double measureUs = 0;
-    if (only != "csv") {
+    if (only.isEmpty() || only == "measure") {
         wave::WaveImage reference = wave::buildImage(g, {});
         reference[wave::kWordTriggerPosition] = 12;
         hmon.setCursorsOn(true);
@@ -145,7 +144,7 @@ int main(int argc, char *argv[])
     const wave::WaveImage image = wave::buildImage(g, {});
     t.restart();
     qsizetype bytes = 0;
-    for (int i = 0; i < (only == "redraw" ? 0 : rounds); ++i) {
+    for (int i = 0; i < (only.isEmpty() || only == "csv" ? rounds : 0); ++i) {
         const QByteArray csv = wave::imageToCsv(image, g.SpeedFullScale, g.TorqueFullScale);
         wave::WaveImage back{};
         wave::imageFromCsv(csv, g.SpeedFullScale, g.TorqueFullScale, &back);
