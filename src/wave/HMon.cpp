@@ -5,6 +5,7 @@
 #include "Prompt.h"
 #include "Requests.h"
 #include "Twips.h"
+#include "WaveCapture.h"
 #include "WaveWidgets.h"
 #include "YomitoriChu.h"
 
@@ -133,7 +134,8 @@ HMon::HMon(AppGlobals &g, DriveLink &link, Prompt &prompt, QWidget *parent)
 
     m_link.setHandler(QStringLiteral("T"), [this] { OnWaveData(); });
     m_link.setPollBuilder(QStringLiteral("3"), [this] {
-        ReqT(m_g, CmbEdje->currentIndex(), CmbTrig->currentIndex(), CmbStatus->currentIndex());
+        return ReqT(m_g, CmbEdje->currentIndex(), CmbTrig->currentIndex(),
+                    CmbStatus->currentIndex());
     });
 }
 
@@ -454,8 +456,7 @@ void HMon::OnWaveData()
 
 void HMon::sendStatusRequest()
 {
-    ReqS(m_g);
-    m_link.Send();
+    m_link.sendWhenFree(ReqS());
 }
 
 void HMon::openFile()
