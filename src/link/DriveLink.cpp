@@ -39,6 +39,12 @@ bool isSequenceKind(const QString &kind)
     return kind == QLatin1String("R") || kind == QLatin1String("W") || kind == QLatin1String("T");
 }
 
+// Parameter blocks: a transfer that loses one is over.
+bool isTransferKind(const QString &kind)
+{
+    return kind == QLatin1String("R") || kind == QLatin1String("W");
+}
+
 // A frame that never ends is abandoned at this size; the time-out then recovers. The longest
 // real answer (257 fields of 8 digits) is far below it.
 constexpr qsizetype kMaxFrame = 8192;
@@ -172,6 +178,7 @@ void DriveLink::PortSelect()
         case SerialLine::OpenResult::OtherError:
             return;
     }
+    abandonOutstanding();
     restartWithStatus();
 }
 
@@ -226,6 +233,18 @@ QByteArray DriveLink::outstanding() const
 QByteArray DriveLink::queued() const
 {
     return SendBuf.isEmpty() ? QByteArray() : framing::commandOf(SendBuf);
+}
+
+void DriveLink::abandonOutstanding()
+{
+    const QByteArray lost = framing::commandOf(LastSend);
+    if (ResWait != 1 || !isTransferKind(QString::fromLatin1(framing::kindOf(lost))))
+        return;
+    // A parameter block on its way when the port closed gets no answer: its transfer ends as
+    // a cancelled one does, and the next status answer re-adapts the editor.
+    m_g.FamilyReinit = 1;
+    Q_EMIT exchangeLost(lost);
+    Q_EMIT exchangeCancelled();
 }
 
 void DriveLink::restartWithStatus()
@@ -440,13 +459,25 @@ void DriveLink::ResTimeout()
         if (SendBuf.isEmpty())
             SendBuf = takeSequenceRequest();
         if (!SendBuf.isEmpty()) {
-            // A command queued meanwhile goes out in place of the lost exchange.
+            // A command queued meanwhile goes out in place of the lost exchange. A parameter
+            // block given up this way ends its transfer, as a cancelled one does; the next
+            // status answer re-adapts the editor, whose buttons would otherwise stay off.
+            const QByteArray lost = framing::commandOf(LastSend);
+            if (isTransferKind(QString::fromLatin1(framing::kindOf(lost)))) {
+                m_g.FamilyReinit = 1;
+                Q_EMIT exchangeLost(lost);
+                Q_EMIT exchangeCancelled();
+            }
             Send();
         } else {
             m_g.FamilyReinit = 1;
             const QByteArray lost = framing::commandOf(LastSend);
             const QString kind = QString::fromLatin1(framing::kindOf(lost));
             Q_EMIT exchangeLost(lost);
+            // With the port closed (the device gone) nothing is sent; the exchange is over all
+            // the same, and the reopen starts afresh.
+            if (!m_line.isOpen())
+                Q_EMIT exchangeCancelled();
             if (m_line.isOpen()) {
                 if (!isRoutineKind(kind)) {
                     const quint64 before = m_exchangesDone;
@@ -514,6 +545,7 @@ void DriveLink::reopenLostPort()
     setLinkDown(false);
     // A fresh start as at start-up: a command queued while the device was away (a servo on, a
     // jog) is dropped rather than sent to a drive that may have been reset meanwhile.
+    abandonOutstanding();
     restartWithStatus();
 }
 

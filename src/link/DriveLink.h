@@ -160,6 +160,7 @@ private:
     QByteArray takeSequenceRequest();
     SerialLine::OpenResult openPort();
     void restartWithStatus();
+    void abandonOutstanding();
     void showError(const QString &english, const QString &japanese);
     void onDeviceLost();
     void reopenLostPort();

@@ -112,11 +112,13 @@ void ParamTransfer::onTimeOutHandled()
     m_link.showFailureMessage();
 }
 
+// The lost exchange is given up for good: whatever block of it is still on its way finds no
+// transfer waiting for it.
 void ParamTransfer::onCancelled()
 {
     m_g.PrmBlock = 0;
     m_pending.clear();
-    busy();
+    m_state = State::Idle;
 }
 
 void ParamTransfer::StartRead()
