@@ -20,6 +20,7 @@ KTV = os.path.join(BUILD, "src/app/ktv410")
 MDI = os.path.join(BUILD, "bench/bench_baseline_mdi")
 LOOP = os.path.join(BUILD, "bench/bench_baseline_loop")
 DRAW = os.path.join(BUILD, "bench/bench_draw")
+TRANSFER = os.path.join(BUILD, "bench/bench_transfer")
 TICKS = os.sysconf("SC_CLK_TCK")
 ENV = dict(os.environ, QT_QPA_PLATFORM="offscreen")
 
@@ -182,11 +183,18 @@ def drawing():
     return result
 
 
+def transfers(rounds=5):
+    out = subprocess.run([TRANSFER, str(rounds)], capture_output=True, text=True, env=ENV).stdout
+    return {k: float(v) for k, v in re.findall(r"(\w+) ([\d.]+)", out)}
+
+
 def main():
     tmp = tempfile.mkdtemp(prefix="ktvbench")
     rows = []
     p9600 = polling(tmp, 9600, 30)
     p38400 = polling(tmp, 38400, 20)
+    p115200 = polling(tmp, 115200, 10)
+    tr = transfers()
     fast = polling(tmp, 0, 10)
     loop = baseline_loop(tmp, 10)
     ktv_start, ktv_rss = startup(tmp, KTV)
@@ -197,6 +205,17 @@ def main():
                  f"{p9600['rate']:.2f}/s of {p9600['limit']:.2f}/s = {p9600['ratio']:.3f}", ">= 0.98"))
     rows.append(("Polling efficiency at 38400 baud",
                  f"{p38400['rate']:.2f}/s of {p38400['limit']:.2f}/s = {p38400['ratio']:.3f}", ">= 0.98"))
+    rows.append(("Polling efficiency at 115200 baud",
+                 f"{p115200['rate']:.2f}/s of {p115200['limit']:.2f}/s = {p115200['ratio']:.3f}", ">= 0.98"))
+    for name, label in (("read", "Full parameter read (both blocks) at 9600 baud"),
+                        ("write", "Full parameter write with the EEPROM wait at 9600 baud"),
+                        ("capture", "Capture of 8 blocks at 9600 baud")):
+        eeprom = tr[name + "_eeprom_ms"]
+        rows.append((label + " (time / wire time)",
+                     f"{tr[name + '_ms']:.0f} ms / {tr[name + '_wire_ms']:.0f} ms = "
+                     f"{tr[name + '_ratio']:.3f}" + (f", drive's EEPROM time {eeprom:.0f} ms"
+                                                     if eeprom else ""),
+                     "<= 1.1 (+ EEPROM time)"))
     rows.append(("Turnaround, unpaced (last answer byte to next request byte)",
                  f"median {fast['median']:.3f} ms, p99 {fast['p99']:.3f} ms", "p99 < 2 ms"))
     rows.append(("Raw throughput: ktv410 vs blocking loop",

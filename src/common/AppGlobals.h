@@ -16,17 +16,9 @@ struct AppGlobals
     bool MaintenanceMode = false;  // set once at start-up
     bool english() const { return LanguageMode == QLatin1String("English"); }
 
-    // --- drive link ----------------------------------------------------------------------
-    QByteArray SendBuf;   // outgoing-command slot: bare command, then the framed command
-    QByteArray LastSend;  // last frame handed to Send
+    // --- what the drive link received (written by the link only) -------------------------
+    // The exchange itself (outgoing slot, outstanding request, time-out count) is the link's own.
     QByteArray RecvBuf;   // frame being assembled / last complete frame
-    QString ReqKind;      // kind word of the current exchange
-    int ResWait = 0;      // 1 while an answer is awaited
-    int ResCnt = 0;       // time-out ticks
-    int RecvOn = 0;       // 1 inside a frame
-    int PollAlt = 0;      // 0: next poll is "S"; 1: next poll belongs to the active window
-    int DtPos = 0;        // 1-based read position of DtMk
-    int DtMore = 0;       // 1 while more fields follow
     int FamilyReinit = 0; // 1: next status answer re-runs the family adaptation
     int FamilyKnown = 0;  // 1 after the first family adaptation
     int BlinkCnt = 0;     // red lamp blink phase 0..4
@@ -41,7 +33,6 @@ struct AppGlobals
     // --- parameters ----------------------------------------------------------------------
     int PrmBlock = 0;       // block of the next "R;"/"W;" request
     int EepWriteState = 0;  // 0 idle, 1 notice shown, 2 write acknowledged, waiting for bit 29
-    int WriteHold = 0;      // 1 while a write block was sent outside the cycle
     int MotorCode = 0;      // motor code of the last status answer with a known model
     QStringList PrmValueTable = QStringList(91, QStringLiteral("0"));  // last accepted texts
 

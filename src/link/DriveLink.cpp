@@ -1,9 +1,11 @@
 #include "DriveLink.h"
 
+#include "Framing.h"
 #include "Numbers.h"
 #include "Prompt.h"
 #include "Requests.h"
 
+#include <QTimer>
 #include <cmath>
 #include <limits>
 
@@ -30,30 +32,37 @@ bool isHandledKind(const QString &kind)
     return handled.contains(kind);
 }
 
+// Kinds whose answers move a sequence on (a parameter block, a waveform block): only the
+// answer to their own outstanding request may reach their handler.
+bool isSequenceKind(const QString &kind)
+{
+    return kind == QLatin1String("R") || kind == QLatin1String("W") || kind == QLatin1String("T");
+}
+
+// Parameter blocks: a transfer that loses one is over.
+bool isTransferKind(const QString &kind)
+{
+    return kind == QLatin1String("R") || kind == QLatin1String("W");
+}
+
 // A frame that never ends is abandoned at this size; the time-out then recovers. The longest
 // real answer (257 fields of 8 digits) is far below it.
 constexpr qsizetype kMaxFrame = 8192;
 
 }  // namespace
 
-MonShowTexts monShowTexts(qint32 item, qint32 value)
-{
-    MonShowTexts t;
-    t.value = (item == 14 || item == 16) ? num::hex32(value) : QString::number(value);
-    const qint64 v = value;
-    qint64 rem = v % 8000;
-    if (rem < 0)
-        rem += 8000;
-    t.remainder = QString::number(rem);
-    return t;
-}
-
 DriveLink::DriveLink(AppGlobals &g, SerialLine &line, Prompt &prompt, QObject *parent)
     : QObject(parent), m_g(g), m_line(line), m_prompt(prompt)
 {
-    connect(&m_line, &SerialLine::received, this, &DriveLink::onReceived);
+    connect(&m_line, &SerialLine::received, this, &DriveLink::receiveBytes);
     connect(&m_line, &SerialLine::deviceLost, this, &DriveLink::onDeviceLost);
+    m_timer = new QTimer(this);
+    m_timer->setObjectName(QStringLiteral("TimerDateTime"));
+    m_timer->setInterval(100);
+    connect(m_timer, &QTimer::timeout, this, &DriveLink::tick);
 }
+
+DriveLink::~DriveLink() = default;
 
 QString DriveLink::portLabel() const
 {
@@ -71,8 +80,16 @@ SerialLine::OpenResult DriveLink::openPort()
         device = portDevice(m_portNumber);
     }
     const SerialLine::OpenResult r = m_line.open(device);
-    if (r == SerialLine::OpenResult::Ok)
+    if (r == SerialLine::OpenResult::Ok) {
+        // Whatever waited in the device (an answer meant for an earlier run or port) is not an
+        // answer to anything this run sends.
+        m_line.readPending();
+        m_rx.clear();
+        m_rxPos = 0;
+        RecvOn = 0;
+        m_g.RecvBuf.clear();
         Q_EMIT portStateChanged(true);
+    }
     return r;
 }
 
@@ -102,8 +119,7 @@ void DriveLink::CommStart()
         case SerialLine::OpenResult::OtherError:
             return;
     }
-    ReqS(m_g);
-    Send();
+    restartWithStatus();
 }
 
 void DriveLink::setPortFromText(const QString &text)
@@ -162,7 +178,78 @@ void DriveLink::PortSelect()
         case SerialLine::OpenResult::OtherError:
             return;
     }
-    ReqS(m_g);
+    abandonOutstanding();
+    restartWithStatus();
+}
+
+// --- requests ------------------------------------------------------------------------------------
+
+void DriveLink::queueCommand(const QByteArray &command)
+{
+    SendBuf = framing::FrameMk(command);
+}
+
+void DriveLink::sendWhenFree(const QByteArray &command)
+{
+    queueCommand(command);
+    sendWhenFree();
+}
+
+void DriveLink::sendWhenFree()
+{
+    if (ResWait == 1)
+        return;  // the end of the outstanding exchange sends it
+    if (SendBuf.isEmpty())
+        SendBuf = takeSequenceRequest();
+    if (!SendBuf.isEmpty())
+        Send();
+}
+
+void DriveLink::addRequestSource(std::function<QByteArray()> next)
+{
+    m_sources.push_back(std::move(next));
+}
+
+QByteArray DriveLink::takeSequenceRequest()
+{
+    for (const auto &source : m_sources) {
+        const QByteArray command = source();
+        if (!command.isEmpty())
+            return framing::FrameMk(command);
+    }
+    return {};
+}
+
+bool DriveLink::isOutstanding(const QByteArray &kind) const
+{
+    return ResWait == 1 && framing::kindOf(framing::commandOf(LastSend)) == kind;
+}
+
+QByteArray DriveLink::outstanding() const
+{
+    return ResWait == 1 ? framing::commandOf(LastSend) : QByteArray();
+}
+
+QByteArray DriveLink::queued() const
+{
+    return SendBuf.isEmpty() ? QByteArray() : framing::commandOf(SendBuf);
+}
+
+void DriveLink::abandonOutstanding()
+{
+    const QByteArray lost = framing::commandOf(LastSend);
+    if (ResWait != 1 || !isTransferKind(QString::fromLatin1(framing::kindOf(lost))))
+        return;
+    // A parameter block on its way when the port closed gets no answer: its transfer ends as
+    // a cancelled one does, and the next status answer re-adapts the editor.
+    m_g.FamilyReinit = 1;
+    Q_EMIT exchangeLost(lost);
+    Q_EMIT exchangeCancelled();
+}
+
+void DriveLink::restartWithStatus()
+{
+    SendBuf = framing::FrameMk(ReqS());
     Send();
 }
 
@@ -170,47 +257,16 @@ void DriveLink::PortSelect()
 
 void DriveLink::Send()
 {
-    m_g.ResWait = 1;
-    m_g.ResCnt = 0;
+    ResWait = 1;
+    ResCnt = 0;
     if (m_line.isOpen())
-        m_line.write(m_g.SendBuf);
-    Q_EMIT frameSent(m_g.SendBuf);
-    m_g.LastSend = m_g.SendBuf;
-    m_g.SendBuf.clear();
-}
-
-QByteArray DriveLink::DtMk(const QByteArray &src)
-{
-    // The last character is never part of a field: in a frame it is the terminator.
-    if (m_g.DtPos >= src.size()) {
-        m_g.DtMore = 0;
-        return {};
-    }
-    if (m_g.DtPos < 1)
-        m_g.DtPos = 1;
-    QByteArray field;
-    while (m_g.DtPos <= src.size()) {
-        const char c = src.at(m_g.DtPos - 1);
-        ++m_g.DtPos;
-        if (c == ';')
-            return field;
-        if (static_cast<unsigned char>(c) < 32) {
-            m_g.DtMore = 0;
-            return field;
-        }
-        field += c;
-    }
-    // Text without a terminator (stale input): the rest is the last field.
-    m_g.DtMore = 0;
-    return field;
+        m_line.write(SendBuf);
+    Q_EMIT frameSent(SendBuf);
+    LastSend = SendBuf;
+    SendBuf.clear();
 }
 
 // --- receive -------------------------------------------------------------------------------------
-
-void DriveLink::onReceived(const QByteArray &bytes)
-{
-    receiveBytes(bytes);
-}
 
 void DriveLink::receiveBytes(const QByteArray &bytes)
 {
@@ -231,12 +287,12 @@ void DriveLink::receiveChar(char c)
 {
     if (c == STX) {
         m_g.RecvBuf.clear();
-        m_g.RecvOn = 1;
+        RecvOn = 1;
     }
-    if (m_g.RecvOn == 1) {
+    if (RecvOn == 1) {
         m_g.RecvBuf.append(c);
         if (m_g.RecvBuf.size() > kMaxFrame && c != ETX && c != EOT)
-            m_g.RecvOn = 0;
+            RecvOn = 0;
     }
     if (c == ETX || c == EOT)
         endOfFrame();
@@ -244,34 +300,42 @@ void DriveLink::receiveChar(char c)
 
 void DriveLink::endOfFrame()
 {
-    m_g.ResCnt = 0;
-    m_g.ResWait = 0;
-    m_g.RecvOn = 0;
-    ++m_framesDone;
-    RecvParse();
+    RecvOn = 0;
+    const QString kind = RecvParse();
     Q_EMIT frameReceived(m_g.RecvBuf);
-    dispatch(m_g.ReqKind);
-    // A parameter write sent outside the cycle holds the poll until it is acknowledged.
-    if (m_g.ReqKind == QLatin1String("S") && m_g.WriteHold == 1)
+    // Every answer starts with the command word of its request: only the answer to the
+    // outstanding one ends the exchange and lets the next request go.
+    if (ResWait != 1 || kind.toLatin1() != framing::kindOf(framing::commandOf(LastSend))) {
+        if (!isSequenceKind(kind))
+            dispatch(kind);
         return;
-    PollNext();
+    }
+    ResCnt = 0;
+    ResWait = 0;
+    ++m_exchangesDone;
+    m_answered = framing::commandOf(LastSend);
+    dispatch(kind);
+    m_answered.clear();
+    // A handler may have sent already (sendWhenFree finds the line free during dispatch).
+    if (ResWait == 0)
+        PollNext();
 }
 
-void DriveLink::RecvParse()
+QString DriveLink::RecvParse()
 {
     const QByteArray frame = m_g.RecvBuf;  // handlers of the family steps may not touch it
-    m_g.DtPos = 5;
-    m_g.DtMore = 1;
-    m_g.ReqKind = QString::fromLatin1(DtMk(frame));
-    const bool status = m_g.ReqKind == QLatin1String("S");
+    DtPos = 5;
+    DtMore = 1;
+    const QString kind = QString::fromLatin1(framing::DtMk(frame, DtPos, DtMore));
+    const bool status = kind == QLatin1String("S");
     bool textsDone = false;
     int i = 0;
-    while (m_g.DtMore == 1) {
+    while (DtMore == 1) {
         if (status && !textsDone && i == 9) {
             // Version and family are text; they take the places of fields 9 and 10, once, so a
             // longer answer keeps its later fields at their own positions.
-            const QString version = QString::fromLatin1(DtMk(frame));
-            const QString family = QString::fromLatin1(DtMk(frame));
+            const QString version = QString::fromLatin1(framing::DtMk(frame, DtPos, DtMore));
+            const QString family = QString::fromLatin1(framing::DtMk(frame, DtPos, DtMore));
             if (family != m_g.DriveFamily || m_g.FamilyReinit == 1)
                 FamilyAdapt(family);
             m_g.DriveFamily = family;
@@ -281,11 +345,12 @@ void DriveLink::RecvParse()
             i += 2;
             continue;
         }
-        const qint32 v = num::HexToLng(DtMk(frame));
+        const qint32 v = num::HexToLng(framing::DtMk(frame, DtPos, DtMore));
         if (i < static_cast<int>(m_g.RecvDt.size()))
             m_g.RecvDt[i] = v;  // fields beyond the table are dropped
         ++i;
     }
+    return kind;
 }
 
 // --- dispatch ------------------------------------------------------------------------------------
@@ -314,30 +379,47 @@ void DriveLink::dispatch(const QString &kind)
 
 // --- polling -------------------------------------------------------------------------------------
 
-void DriveLink::setPollBuilder(const QString &tag, Handler builder)
+void DriveLink::setPollBuilder(const QString &tag, std::function<QByteArray()> builder)
 {
     m_pollBuilders[tag] = std::move(builder);
 }
 
 void DriveLink::PollNext()
 {
-    if (m_g.SendBuf.isEmpty()) {
-        if (m_g.PollAlt == 1) {
+    if (SendBuf.isEmpty())
+        SendBuf = takeSequenceRequest();
+    if (SendBuf.isEmpty()) {
+        if (PollAlt == 1) {
             const QString tag = m_activeTag ? m_activeTag() : QString();
             const auto it = m_pollBuilders.constFind(tag);
-            if (it != m_pollBuilders.constEnd() && *it) {
-                const Handler build = *it;
-                build();
-            }
-            if (m_g.SendBuf.isEmpty())
-                ReqS(m_g);
-            m_g.PollAlt = 0;
+            QByteArray command;
+            if (it != m_pollBuilders.constEnd() && *it)
+                command = (*it)();
+            SendBuf = framing::FrameMk(command.isEmpty() ? ReqS() : command);
+            PollAlt = 0;
         } else {
-            ReqS(m_g);
-            m_g.PollAlt = 1;
+            SendBuf = framing::FrameMk(ReqS());
+            PollAlt = 1;
         }
     }
     Send();
+}
+
+// --- time ----------------------------------------------------------------------------------------
+
+void DriveLink::startTicking()
+{
+    m_timer->start();
+}
+
+void DriveLink::stopTicking()
+{
+    m_timer->stop();
+}
+
+bool DriveLink::ticking() const
+{
+    return m_timer->isActive();
 }
 
 void DriveLink::tick()
@@ -351,8 +433,8 @@ void DriveLink::tick()
     // While the failure message is open the counter stands still: no second message over it.
     if (m_failureMessageOpen)
         return;
-    if (++m_g.ResCnt > 15) {
-        m_g.ResCnt = 0;
+    if (++ResCnt > 15) {
+        ResCnt = 0;
         m_g.StatusWord = 0;
         ResTimeout();
     }
@@ -370,65 +452,63 @@ Prompt::Answer DriveLink::showFailureMessage()
     return a;
 }
 
-void DriveLink::hideEepromNotice()
-{
-    m_g.EepWriteState = 0;
-    Q_EMIT eepromNoticeHidden();
-}
-
 void DriveLink::ResTimeout()
 {
-    if (m_g.EepWriteState != 0) {
-        hideEepromNotice();
-        m_g.WriteHold = 0;
-    }
-    if (m_g.ResWait != 0) {
-        if (!m_g.SendBuf.isEmpty()) {
-            // A command queued meanwhile goes out in place of the lost exchange.
+    Q_EMIT timedOut();
+    if (ResWait != 0) {
+        if (SendBuf.isEmpty())
+            SendBuf = takeSequenceRequest();
+        if (!SendBuf.isEmpty()) {
+            // A command queued meanwhile goes out in place of the lost exchange. A parameter
+            // block given up this way ends its transfer, as a cancelled one does; the next
+            // status answer re-adapts the editor, whose buttons would otherwise stay off.
+            const QByteArray lost = framing::commandOf(LastSend);
+            if (isTransferKind(QString::fromLatin1(framing::kindOf(lost)))) {
+                m_g.FamilyReinit = 1;
+                Q_EMIT exchangeLost(lost);
+                Q_EMIT exchangeCancelled();
+            }
             Send();
         } else {
             m_g.FamilyReinit = 1;
-            m_g.DtPos = 5;
-            m_g.DtMore = 1;
-            m_g.ReqKind = QString::fromLatin1(DtMk(m_g.LastSend));
-            m_g.DtPos = 0;
-            Q_EMIT readButtonEnabled(false);
-            Q_EMIT writeButtonEnabled(false);
+            const QByteArray lost = framing::commandOf(LastSend);
+            const QString kind = QString::fromLatin1(framing::kindOf(lost));
+            Q_EMIT exchangeLost(lost);
+            // With the port closed (the device gone) nothing is sent; the exchange is over all
+            // the same, and the reopen starts afresh.
+            if (!m_line.isOpen())
+                Q_EMIT exchangeCancelled();
             if (m_line.isOpen()) {
-                if (!isRoutineKind(m_g.ReqKind)) {
-                    const quint64 before = m_framesDone;
+                if (!isRoutineKind(kind)) {
+                    const quint64 before = m_exchangesDone;
                     const Prompt::Answer a = showFailureMessage();
-                    // A late answer that arrived while the message was open has already sent
-                    // the next request; sending again would put two requests on the line.
-                    const bool cycleMovedOn = m_framesDone != before;
+                    // A late answer that arrived while the message was open has ended the
+                    // exchange and sent the next request; sending again would put two requests
+                    // on the line.
+                    const bool cycleMovedOn = m_exchangesDone != before;
                     if (a == Prompt::Answer::Retry) {
                         if (!cycleMovedOn) {
-                            m_g.SendBuf = m_g.LastSend;
+                            SendBuf = LastSend;
                             Send();
                         }
                     } else {
-                        m_g.PrmBlock = 0;
+                        Q_EMIT exchangeCancelled();
                         if (!cycleMovedOn) {
-                            m_g.ResWait = 0;
-                            ReqS(m_g);
-                            Send();
+                            ResWait = 0;
+                            restartWithStatus();
                         }
                     }
                 } else {
                     m_g.RecvBuf = m_line.readPending();  // stale input is discarded
-                    m_g.PrmBlock = 0;
-                    m_g.ResWait = 0;
-                    ReqS(m_g);
-                    Send();
+                    RecvOn = 0;
+                    Q_EMIT exchangeCancelled();
+                    ResWait = 0;
+                    restartWithStatus();
                 }
             }
         }
     }
-    if (m_g.EepWriteState != 0) {
-        // A write was acknowledged while the message was open.
-        hideEepromNotice();
-        showFailureMessage();
-    }
+    Q_EMIT timeOutHandled();
 }
 
 // --- device loss ---------------------------------------------------------------------------------
@@ -449,7 +529,7 @@ void DriveLink::onDeviceLost()
     // which gives up the exchange without a message.
     m_g.StatusWord = 0;
     m_g.FamilyReinit = 1;
-    m_g.RecvOn = 0;
+    RecvOn = 0;
     Q_EMIT portStateChanged(false);
     setLinkDown(true);
 }
@@ -465,9 +545,8 @@ void DriveLink::reopenLostPort()
     setLinkDown(false);
     // A fresh start as at start-up: a command queued while the device was away (a servo on, a
     // jog) is dropped rather than sent to a drive that may have been reset meanwhile.
-    m_g.RecvOn = 0;
-    ReqS(m_g);
-    Send();
+    abandonOutstanding();
+    restartWithStatus();
 }
 
 // --- family adaptation ---------------------------------------------------------------------------
@@ -479,10 +558,8 @@ void DriveLink::addFamilyStep(std::function<void(const QString &)> step)
 
 void DriveLink::FamilyAdapt(const QString &family)
 {
-    Q_EMIT readButtonEnabled(true);
+    Q_EMIT familyAdapting(family);
     if (family == QLatin1String("DV410") || family == QLatin1String("DV730")) {
-        // Both families start without a complete read, so writing waits for one.
-        Q_EMIT writeButtonEnabled(false);
         const auto steps = m_familySteps;
         for (const auto &step : steps)
             step(family);

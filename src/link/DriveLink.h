@@ -3,6 +3,7 @@
 #include "AppGlobals.h"
 #include "SerialLine.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QObject>
 #include <QString>
@@ -11,23 +12,29 @@
 
 #include "Prompt.h"
 
-// The two texts MonShow puts on the command panel: the value (hexadecimal for items 14 and 16,
-// else signed decimal) and its remainder modulo 8000 (always 0..7999).
-struct MonShowTexts
-{
-    QString value;
-    QString remainder;
-};
-MonShowTexts monShowTexts(qint32 item, qint32 value);
+class QTimer;
 
-// The drive link: framing, receive path, dispatch, polling cycle and time-out recovery.
-// Windows never touch the port: they queue commands in AppGlobals::SendBuf (FrameMk or a request
-// builder) and receive answers through the handler they register for their answer kind.
+// The drive link: the serial port, the receive path, dispatch, the polling cycle and time-out
+// recovery. It owns the exchange: one request is outstanding at a time, and nobody else sends.
+// It needs no widget; windows, transfers and console commands all use the same surface below.
+//
+// Requests reach the line in three ways, each at the next turn of the cycle (right after the
+// outstanding exchange ends by its answer or its time-out):
+//  - queueCommand: a window's command, in the one outgoing slot (the last one queued wins);
+//  - a sequence's request (addRequestSource): a transfer's next block, after a queued command;
+//  - the poll: alternately "S" and the request of the active window's poll builder.
+// sendWhenFree additionally sends at once when nothing is outstanding.
+//
+// Answers are matched by their command word: the answer to the outstanding request ends the
+// exchange, is dispatched to the handler of its kind and the next request follows. Any other
+// answer (late, repeated, or with nothing outstanding) still reaches the handlers that only show
+// what the drive reports, but not "R", "W" or "T", and it neither ends the exchange nor sends.
 class DriveLink : public QObject
 {
     Q_OBJECT
 public:
     DriveLink(AppGlobals &g, SerialLine &line, Prompt &prompt, QObject *parent = nullptr);
+    ~DriveLink() override;
 
     AppGlobals &globals() { return m_g; }
     SerialLine &line() { return m_line; }
@@ -44,39 +51,67 @@ public:
     QString portPath() const { return m_portPath; }
     // The port as messages name it: the number, or the path when one is set.
     QString portLabel() const;
-
-    void CommStart();   // open the port and send the first status request
-    void PortSelect();  // ask for a port number and reopen the port on it
     // A port as typed: a text starting with "/" is a path, else the whole part of its leading
     // number ("3.9" is 3, "abc" is 0).
     void setPortFromText(const QString &text);
 
-    // --- transmit and receive ------------------------------------------------------------------
-    void Send();                             // write SendBuf, raise ResWait, clear the slot
-    QByteArray DtMk(const QByteArray &src);  // next field of src from DtPos
-    // Feeds the frame assembly one byte at a time. Input that arrives while a handler runs (one
-    // that opens a modal box) is handled after it returns, so RecvDt stays as it read it.
-    void receiveBytes(const QByteArray &bytes);
-    void receiveChar(char c);
-    void RecvParse();
+    void CommStart();   // open the port and send the first status request
+    void PortSelect();  // ask for a port number and reopen the port on it
 
-    // --- dispatch --------------------------------------------------------------------------------
+    // --- requests ----------------------------------------------------------------------------
+    // Puts a bare command ("SVON", "R;00") into the outgoing slot, replacing whatever waits
+    // there; it goes out in place of the next poll.
+    void queueCommand(const QByteArray &command);
+    // The same, and sent at once when nothing is outstanding.
+    void sendWhenFree(const QByteArray &command);
+    // Sends what waits (a queued command, else a sequence's request) at once when nothing is
+    // outstanding; otherwise it follows the outstanding exchange. Nothing waiting: nothing sent.
+    void sendWhenFree();
+    // A sequence (a parameter transfer, a console command) hands its next request through this:
+    // the link calls it at a turn with no queued command; it returns the bare command, or an
+    // empty text when it has nothing to ask. Sources are asked in the order they were added.
+    void addRequestSource(std::function<QByteArray()> next);
+
+    bool waiting() const { return ResWait == 1; }  // a request is outstanding
+    // True while the outstanding request has this command word ("R", "S", "SVON").
+    bool isOutstanding(const QByteArray &kind) const;
+    // The bare command outstanding (empty when none) and the one waiting in the slot.
+    QByteArray outstanding() const;
+    QByteArray queued() const;
+    // While a handler runs for the answer to the outstanding request: the bare command it
+    // answers ("R;01"). Empty for an answer that belongs to no outstanding request.
+    QByteArray answeredCommand() const { return m_answered; }
+
+    // --- answers -------------------------------------------------------------------------------
     using Handler = std::function<void()>;
-    // The handler for answers of the given kind word. Without one, "MON" goes to monitorValue
-    // (MonShow), the window kinds ("S", "ALM", "MALARM", "IO", "VV", "T", "R", "W") and "TBLR",
-    // "TBLW", "FLASH" are dropped, and every other kind goes to rawAnswer (RecvShow).
+    // The handler for answers of the given kind word. It reads RecvDt and RecvBuf. Without one,
+    // "MON" goes to monitorValue (MonShow), the window kinds ("S", "ALM", "MALARM", "IO", "VV",
+    // "T", "R", "W") and "TBLR", "TBLW", "FLASH" are dropped, every other kind goes to rawAnswer
+    // (RecvShow).
     void setHandler(const QString &kind, Handler handler);
+    // Feeds received bytes to the frame assembly, one at a time. Input that arrives while a
+    // handler runs (one that opens a modal box) is handled after it returns.
+    void receiveBytes(const QByteArray &bytes);
 
-    // --- polling ---------------------------------------------------------------------------------
-    // The tag of the main window's active child ("0".."5", anything else polls "S").
+    // --- polling -------------------------------------------------------------------------------
+    // The tag of the main window's active child ("0".."5"; anything else polls "S").
     void setActiveTagSource(std::function<QString()> source) { m_activeTag = std::move(source); }
-    // The request builder of a window tag; it fills SendBuf (a Req* builder).
-    void setPollBuilder(const QString &tag, Handler builder);
-    void PollNext();
-    void tick();  // the 100 ms timer
-    void ResTimeout();
+    // The request builder of a window tag: gives the bare command of the window's poll.
+    void setPollBuilder(const QString &tag, std::function<QByteArray()> builder);
+
+    // --- time --------------------------------------------------------------------------------
+    // The 100 ms tick: clock and lamps (ticked), the time-out count, reopening a lost device.
+    // A timer calls it once startTicking has run; tests call it directly.
+    void tick();
+    void startTicking();
+    void stopTicking();
+    bool ticking() const;
+    // A caller that kept the user in a modal box gives the outstanding exchange a fresh count.
+    void resetTimeOutCount() { ResCnt = 0; }
     // True while the link-failure message is open (the time-out counter stands still).
     bool failureMessageOpen() const { return m_failureMessageOpen; }
+    // The link-failure message ("Communication went wrong.", Retry/Cancel).
+    Prompt::Answer showFailureMessage();
 
     // --- device loss ---------------------------------------------------------------------------
     // True from the moment the open device went away (an adapter unplugged) until it is back or
@@ -85,10 +120,9 @@ public:
     bool linkDown() const { return m_linkDown; }
     static constexpr int kReopenTicks = 5;
 
-    // --- family adaptation
-    // ------------------------------------------------------------------------- Steps run in
-    // registration order by FamilyAdapt for "DV410" and "DV730", with the new family text;
-    // DriveFamily still holds the previous one while they run.
+    // --- family adaptation ---------------------------------------------------------------------
+    // Steps run in registration order by FamilyAdapt for "DV410" and "DV730", with the new family
+    // text; DriveFamily still holds the previous one while they run.
     void addFamilyStep(std::function<void(const QString &family)> step);
     void FamilyAdapt(const QString &family);
 
@@ -96,30 +130,38 @@ Q_SIGNALS:
     void frameSent(const QByteArray &frame);                           // trace LblMon(0)
     void frameReceived(const QByteArray &frame);                       // trace LblMon(1)
     void softwareInfo(const QString &version, const QString &family);  // Lblsoft1/Lblsoft2
-    void rawAnswer(const QByteArray &frame);                           // RecvShow: CommComm.LblRecv
-    void monitorValue(qint32 item, qint32 value);  // MonShow: CommComm.LblMon/LblAmari
-    void ticked();                                 // after each tick: clock and lamps
-    void readButtonEnabled(bool on);               // Prm_Writ.CmdRW(0)
-    void writeButtonEnabled(bool on);              // Prm_Writ.CmdRW(1)
-    void eepromNoticeHidden();                     // EEPROMWriteForm hidden by a time-out
+    void rawAnswer(const QByteArray &frame);                           // RecvShow
+    void monitorValue(qint32 item, qint32 value);                      // MonShow
+    void ticked();  // after each tick: clock and lamps
     void portStateChanged(bool open);
     void linkDownChanged(bool down);  // the title bar's link-down indicator
-
-    // Emitted by the status handler (OnStatus), in its order, for the windows that show parts of
-    // every status answer.
-    void statusFlags(quint32 statusWord);              // Mon2 status rows
-    void pointValue(qint32 value);                     // CommComm.LblPnt (field 1)
-    void motorModel(const QString &name);              // TitleBar.LblMSEL
-    void panelLamps(qint32 f4, qint32 f5, qint32 f6);  // CommComm lamps (fields 4..6)
+    // FamilyAdapt began for a family text (any text, also one of neither family).
+    void familyAdapting(const QString &family);
+    // A time-out began (before anything is sent or asked).
+    void timedOut();
+    // The outstanding request was given up without an answer (no command was waiting).
+    void exchangeLost(const QByteArray &command);
+    // The lost exchange is given up for good (Cancel in the failure message, or a lost routine
+    // poll): a sequence it belonged to is abandoned.
+    void exchangeCancelled();
+    // The time-out handling has ended (after the failure message, if one was shown).
+    void timeOutHandled();
 
 private:
-    void onReceived(const QByteArray &bytes);
+    // The steps of the exchange, named as the protocol names them.
+    void Send();
+    void PollNext();
+    void ResTimeout();
+    QString RecvParse();
+
+    void receiveChar(char c);
     void endOfFrame();
     void dispatch(const QString &kind);
+    QByteArray takeSequenceRequest();
     SerialLine::OpenResult openPort();
+    void restartWithStatus();
+    void abandonOutstanding();
     void showError(const QString &english, const QString &japanese);
-    Prompt::Answer showFailureMessage();
-    void hideEepromNotice();
     void onDeviceLost();
     void reopenLostPort();
     void setLinkDown(bool down);
@@ -127,17 +169,31 @@ private:
     AppGlobals &m_g;
     SerialLine &m_line;
     Prompt &m_prompt;
+    QTimer *m_timer = nullptr;
     int m_portNumber = 1;
     QString m_portPath;
     QHash<QString, Handler> m_handlers;
-    QHash<QString, Handler> m_pollBuilders;
+    QHash<QString, std::function<QByteArray()>> m_pollBuilders;
+    std::vector<std::function<QByteArray()>> m_sources;
     std::function<QString()> m_activeTag;
     std::vector<std::function<void(const QString &)>> m_familySteps;
+
+    // The exchange.
+    QByteArray SendBuf;   // the outgoing slot: a framed command, or empty
+    QByteArray LastSend;  // the last frame sent
+    int ResWait = 0;      // 1 while an answer is awaited
+    int ResCnt = 0;       // ticks without a send or a completed answer
+    int RecvOn = 0;       // 1 inside a frame
+    int PollAlt = 0;      // 0: the next poll is "S"; 1: the active window's request
+    int DtPos = 0;        // read position of DtMk in the frame being parsed
+    int DtMore = 0;       // 1 while more fields follow
+    QByteArray m_answered;
+
     bool m_failureMessageOpen = false;
     bool m_linkDown = false;
-    int m_reopenCnt = 0;       // ticks since the last reopen attempt
-    quint64 m_framesDone = 0;  // completed frames, to see whether one arrived meanwhile
-    QByteArray m_rx;           // received bytes not yet fed to the frame assembly
+    int m_reopenCnt = 0;          // ticks since the last reopen attempt
+    quint64 m_exchangesDone = 0;  // answered exchanges, to see whether one ended meanwhile
+    QByteArray m_rx;              // received bytes not yet fed to the frame assembly
     qsizetype m_rxPos = 0;
     bool m_rxBusy = false;
 };

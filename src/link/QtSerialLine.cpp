@@ -176,6 +176,9 @@ SerialLine::OpenResult QtSerialLine::open(const QString &device)
             m_settings = settingsText(safe);
         }
     }
+    // Bytes the device kept from before this open (a drive answer to an earlier run) are stale.
+    m_port->clear(QSerialPort::Input);
+    m_port->readAll();
     return OpenResult::Ok;
 }
 

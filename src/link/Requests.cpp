@@ -4,12 +4,6 @@
 
 namespace {
 
-void queue(AppGlobals &g, const QByteArray &command)
-{
-    g.SendBuf = command;
-    FrameMk(g);
-}
-
 // A memory-viewer address: the box text completes "FFFF0000" from the right.
 QByteArray viewerAddress(const QString &box)
 {
@@ -18,92 +12,39 @@ QByteArray viewerAddress(const QString &box)
     return QByteArrayLiteral("FFFF0000").left(keep) + text;
 }
 
-QByteArray hexOfText(const QString &text)
-{
-    return num::hex32(num::wholeNumber(text)).toLatin1();
-}
-
 }  // namespace
 
-void FrameMk(AppGlobals &g)
+QByteArray ReqS()
 {
-    g.SendBuf = QByteArray(1, STX) + "99;" + g.SendBuf + QByteArray(1, EOT);
+    return QByteArrayLiteral("S");
 }
 
-void ReqS(AppGlobals &g)
+QByteArray ReqALM()
 {
-    g.ReqKind = QStringLiteral("S");
-    queue(g, "S");
+    return QByteArrayLiteral("ALM");
 }
 
-void ReqALM(AppGlobals &g)
+QByteArray ReqIO()
 {
-    g.ReqKind = QStringLiteral("ALM");
-    queue(g, "ALM");
+    return QByteArrayLiteral("IO");
 }
 
-void ReqIO(AppGlobals &g)
+QByteArray ReqMALARM()
 {
-    g.ReqKind = QStringLiteral("IO");
-    queue(g, "IO");
+    return QByteArrayLiteral("MALARM");
 }
 
-void ReqMALARM(AppGlobals &g)
+QByteArray ReqR(int block)
 {
-    g.ReqKind = QStringLiteral("MALARM");
-    queue(g, "MALARM");
+    return block == 0 ? QByteArrayLiteral("R;00") : QByteArrayLiteral("R;01");
 }
 
-void ReqR(AppGlobals &g)
+QByteArray ReqVV(const QString &adr0, const QString &adr1)
 {
-    g.ReqKind = QStringLiteral("R");
-    queue(g, g.PrmBlock == 0 ? QByteArrayLiteral("R;00") : QByteArrayLiteral("R;01"));
+    return "VV;" + viewerAddress(adr0) + ';' + viewerAddress(adr1) + ';';
 }
 
-void ReqVV(AppGlobals &g, const QString &adr0, const QString &adr1)
+QByteArray ReqMON(int index)
 {
-    g.ReqKind = QStringLiteral("VV");
-    queue(g, "VV;" + viewerAddress(adr0) + ';' + viewerAddress(adr1) + ';');
-}
-
-void ReqT(AppGlobals &g, int edge, int source, int statusIndex)
-{
-    // All three values are 16-bit on the wire: a negative one goes out as four hex digits.
-    const auto c =
-        static_cast<qint16>(g.SamplingRunFlag * 128 + g.DialPosition[2] * 32 + edge * 8 + source);
-    queue(g, "T;" + num::hex16(c).toLatin1() + ';' + num::hex16(g.TriggerPosition).toLatin1() +
-                 ';' + num::hex16(static_cast<qint16>(statusIndex)).toLatin1());
-}
-
-void ReqMON(AppGlobals &g, int index)
-{
-    queue(g, "MON;" + num::hex16(static_cast<qint16>(index)).toLatin1());
-}
-
-bool ReqW(AppGlobals &g, const ParamBoxes &boxes)
-{
-    QByteArray cmd;
-    if (g.PrmBlock == 0) {
-        cmd = "W;00;";
-        // DV410 boxes tagged "H" already hold hexadecimal text.
-        const bool typedHex = g.isDV410();
-        for (int i = 0; i <= 49; ++i) {
-            const QString text = boxes.text(i);
-            cmd += (typedHex && boxes.tag(i) == QLatin1String("H") ? text.toLatin1()
-                                                                   : hexOfText(text)) +
-                   ';';
-        }
-    } else {
-        cmd = "W;01;";
-        const int last = g.isDV730() ? 89 : 79;
-        for (int i = 50; i <= last; ++i)
-            cmd += hexOfText(boxes.text(i)) + ';';
-    }
-    cmd.chop(1);
-    queue(g, cmd);
-    if (g.EepWriteState == 0) {
-        g.EepWriteState = 1;
-        return true;
-    }
-    return false;
+    return "MON;" + num::hex16(static_cast<qint16>(index)).toLatin1();
 }

@@ -8,7 +8,6 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPainter>
-#include <QTimer>
 #include <cstdio>
 
 namespace {
@@ -156,23 +155,17 @@ TitleBar::TitleBar(AppGlobals &g, DriveLink &link, Prompt &prompt, QWidget *pare
                 Lblsoft2->setText(family);
                 m_versionShown = true;
             });
-    connect(&m_link, &DriveLink::motorModel, LblMSEL, &QLabel::setText);
     connect(&m_link, &DriveLink::ticked, this, [this] {
         updateClock();
         updateIndicators();
     });
     connect(&m_link, &DriveLink::linkDownChanged, this, &TitleBar::showLinkDown);
 
-    TimerDateTime = new QTimer(this);
-    TimerDateTime->setObjectName(QStringLiteral("TimerDateTime"));
-    TimerDateTime->setInterval(100);
-    connect(TimerDateTime, &QTimer::timeout, &m_link, &DriveLink::tick);
     m_logTicks = qEnvironmentVariableIsSet("KTV410_PROMPT_LOG");
     if (m_logTicks) {
         m_tickClock.start();
-        connect(TimerDateTime, &QTimer::timeout, this, &TitleBar::logTickGap);
+        connect(&m_link, &DriveLink::ticked, this, &TitleBar::logTickGap);
     }
-    TimerDateTime->start();
 
     updateClock();
     updateIndicators();

@@ -9,7 +9,6 @@ struct AppGlobals;
 class DriveLink;
 class Prompt;
 class QLabel;
-class QTimer;
 
 // How the title bar's indicators look for a status word and blink phase.
 struct IndicatorLook
@@ -43,7 +42,7 @@ private:
 };
 
 // The link's face: drive identity, servo and alarm lamps, clock, and in maintenance mode the
-// traces of the last frames sent and received. Its timer is the link's 100 ms tick.
+// traces of the last frames sent and received. Clock and lamps follow the link's 100 ms tick.
 class TitleBar : public QWidget
 {
     Q_OBJECT
@@ -71,7 +70,6 @@ public:
     QLabel *LblLink = nullptr;
     // Frame sent, frame received, and a free line the waveform transfer writes.
     std::array<QLabel *, 3> LblMon{};
-    QTimer *TimerDateTime = nullptr;
 
 private:
     void updateIndicators();

@@ -200,10 +200,8 @@ CommComm::CommComm(AppGlobals &g, DriveLink &link, Prompt &prompt, QWidget *pare
         if (!CmdJOG[i]->isHidden())
             clickJog(i);
     });
-    link.setPollBuilder(QStringLiteral("4"), [this] { ReqMON(m_g, CmbMON->currentIndex()); });
+    link.setPollBuilder(QStringLiteral("4"), [this] { return ReqMON(CmbMON->currentIndex()); });
     link.addFamilyStep([this](const QString &f) { adaptFamily(f); });
-    connect(&link, &DriveLink::pointValue, this, &CommComm::showPoint);
-    connect(&link, &DriveLink::panelLamps, this, &CommComm::showLamps);
     connect(&link, &DriveLink::monitorValue, this, &CommComm::MonShow);
     connect(&link, &DriveLink::rawAnswer, this, &CommComm::RecvShow);
 }
@@ -253,9 +251,8 @@ void CommComm::clickJog(int i)
 
 void CommComm::SendPanelCmd()
 {
-    m_g.SendBuf = LblStr->text().toLatin1();
+    m_link.queueCommand(LblStr->text().toLatin1());
     LblRecv->clear();
-    FrameMk(m_g);
 }
 
 void CommComm::showPoint(qint32 value)

@@ -11,7 +11,8 @@ namespace {
 
 enum class Reason { Upper, Lower, Forbidden };
 
-// Shows the rejection message, asks the drive for its status at once and gives the last
+// Shows the rejection message, asks the drive for its status (next, as soon as the line is
+// free) and gives the last
 // accepted text of n as the result.
 QString reject(const EditorAccess &e, int n, Reason reason)
 {

@@ -7,7 +7,7 @@
 // The checks run when a parameter box loses the focus. Each takes the parameter number, the
 // entered text and the range text ("min/max") and returns the text to put back into the box:
 // the entry as read when accepted, the last accepted text (PrmValueTable) when rejected.
-// Every rejection shows its message and sends a status request at once.
+// Every rejection shows its message and asks for the status as soon as the line is free.
 namespace params {
 
 QString LimitCheck(const EditorAccess &e, int n, const QString &text, const QString &range);

@@ -3,42 +3,43 @@
 #include "AppGlobals.h"
 #include "DriveLink.h"
 #include "EditorAccess.h"
+#include "Framing.h"
+#include "Numbers.h"
 #include "Prompt.h"
 #include "Requests.h"
+
+#include <utility>
 
 namespace {
 
 constexpr int kMotorTypeParam = 65;
 
-// The command of a framed request (STX "99;" command EOT), without its framing.
-QByteArray frameCommand(const QByteArray &frame)
+QByteArray hexOfText(const QString &text)
 {
-    const int begin = frame.startsWith(STX) ? 4 : 3;
-    int end = begin;
-    while (end < frame.size() && static_cast<uchar>(frame[end]) >= 0x20)
-        ++end;
-    return frame.mid(begin, end - begin);
-}
-
-// The command word alone: "R" of "R;00".
-QByteArray frameKind(const QByteArray &frame)
-{
-    const QByteArray command = frameCommand(frame);
-    const qsizetype semicolon = command.indexOf(';');
-    return semicolon < 0 ? command : command.left(semicolon);
-}
-
-// The number of parameter values in a read answer: STX, station and separator, the kind word,
-// field 0 (not a value), then the values up to the terminator.
-int readAnswerValues(const QByteArray &frame)
-{
-    QByteArray body = frame.mid(4);
-    if (!body.isEmpty() && static_cast<uchar>(body.back()) < 0x20)
-        body.chop(1);
-    return static_cast<int>(body.count(';')) - 1;
+    return num::hex32(num::wholeNumber(text)).toLatin1();
 }
 
 }  // namespace
+
+QByteArray ReqW(const AppGlobals &g, const std::function<QString(int)> &boxText,
+                const std::function<QString(int)> &boxTag)
+{
+    QByteArray cmd;
+    if (g.PrmBlock == 0) {
+        cmd = "W;00;";
+        for (int i = 0; i <= 49; ++i) {
+            const QString text = boxText(i);
+            cmd += (params::isHexEntry(g, boxTag(i)) ? text.toLatin1() : hexOfText(text)) + ';';
+        }
+    } else {
+        cmd = "W;01;";
+        const int last = g.isDV730() ? 89 : 79;
+        for (int i = 50; i <= last; ++i)
+            cmd += hexOfText(boxText(i)) + ';';
+    }
+    cmd.chop(1);
+    return cmd;
+}
 
 std::optional<int> editedMotorCode(const QString &family, const QString &motorTypeText)
 {
@@ -60,30 +61,64 @@ ParamTransfer::ParamTransfer(AppGlobals &g, DriveLink &link, Prompt &prompt,
 {
     m_link.setHandler(QStringLiteral("R"), [this] { OnReadData(); });
     m_link.setHandler(QStringLiteral("W"), [this] { OnWriteAck(); });
-    // The link enables and disables the editor's buttons too (family adaptation, time-out).
-    connect(&m_link, &DriveLink::readButtonEnabled, this,
-            [this](bool on) { m_editor.setReadEnabled(on); });
-    connect(&m_link, &DriveLink::writeButtonEnabled, this,
-            [this](bool on) { m_editor.setWriteEnabled(on); });
-    connect(&m_link, &DriveLink::frameReceived, this, &ParamTransfer::onFrameReceived);
+    m_link.addRequestSource([this] { return std::exchange(m_pending, {}); });
+    connect(&m_link, &DriveLink::familyAdapting, this, &ParamTransfer::onFamily);
+    connect(&m_link, &DriveLink::timedOut, this, &ParamTransfer::onTimedOut);
+    connect(&m_link, &DriveLink::exchangeLost, this, [this] {
+        // Enabled again by the next family adaptation (read) and the next complete read (write).
+        m_editor.setReadEnabled(false);
+        m_editor.setWriteEnabled(false);
+    });
+    connect(&m_link, &DriveLink::exchangeCancelled, this, &ParamTransfer::onCancelled);
+    connect(&m_link, &DriveLink::timeOutHandled, this, &ParamTransfer::onTimeOutHandled);
 }
 
-// A transfer is still running while its block request is queued, awaited, or (a write sent
-// outside the cycle) its acknowledgement is still due. A time-out that was cancelled, or a
-// request that something else overwrote in the slot, leaves none of these, so the transfer is
-// over and a new one may start.
+// A transfer runs while its next block waits for the link or its block request is outstanding.
+// A time-out that was cancelled leaves neither, so the transfer is over and a new one may start.
 bool ParamTransfer::busy()
 {
     if (m_state == State::Idle)
         return false;
-    const QByteArray kind = m_state == State::Reading ? "R" : "W";
-    const bool queued = !m_g.SendBuf.isEmpty() && frameKind(m_g.SendBuf) == kind;
-    const bool awaited = m_g.ResWait == 1 && frameKind(m_g.LastSend) == kind;
-    const bool held = m_state == State::Writing && m_g.WriteHold == 1;
-    if (queued || awaited || held || m_blockWaiting)
+    if (!m_pending.isEmpty() || m_link.isOutstanding(m_state == State::Reading ? "R" : "W"))
         return true;
     m_state = State::Idle;
     return false;
+}
+
+void ParamTransfer::onFamily(const QString &family)
+{
+    m_editor.setReadEnabled(true);
+    // Both families start without a complete read, so writing waits for one.
+    if (family == QLatin1String("DV410") || family == QLatin1String("DV730"))
+        m_editor.setWriteEnabled(false);
+}
+
+void ParamTransfer::onTimedOut()
+{
+    if (m_g.EepWriteState != 0) {
+        m_g.EepWriteState = 0;
+        Q_EMIT eepromNotice(false);
+    }
+}
+
+void ParamTransfer::onTimeOutHandled()
+{
+    // A write was acknowledged while the failure message was open: the notice goes, and the
+    // user is told once more.
+    if (m_g.EepWriteState == 0)
+        return;
+    m_g.EepWriteState = 0;
+    Q_EMIT eepromNotice(false);
+    m_link.showFailureMessage();
+}
+
+// The lost exchange is given up for good: whatever block of it is still on its way finds no
+// transfer waiting for it.
+void ParamTransfer::onCancelled()
+{
+    m_g.PrmBlock = 0;
+    m_pending.clear();
+    m_state = State::Idle;
 }
 
 void ParamTransfer::StartRead()
@@ -98,20 +133,18 @@ void ParamTransfer::StartRead()
 
 void ParamTransfer::OnReadData()
 {
-    // Answers are routed by kind only: an "R" answer outside a read (a repeated frame) must not
-    // overwrite the editor.
+    // Only the answer to the awaited block: one for another block (the sequence was cancelled
+    // while it was on the way) ends the read without putting its values into the wrong boxes.
     if (m_state != State::Reading)
         return;
-    // Reads go strictly through the cycle, so the answer belongs to the last request sent. A
-    // block that is not the awaited one (the sequence was cancelled while its answer was on
-    // the way) ends the read without putting its values into the wrong boxes.
-    if (frameCommand(m_g.LastSend) != (m_g.PrmBlock == 0 ? "R;00" : "R;01")) {
+    if (m_link.answeredCommand() != ReqR(m_g.PrmBlock)) {
         m_state = State::Idle;
         return;
     }
     // Fields missing from a short answer would still hold older values: take none of it.
     const int needed = m_g.PrmBlock == 0 ? 50 : (m_g.isDV730() ? 40 : 30);
-    if (readAnswerValues(m_g.RecvBuf) < needed) {
+    const int values = int(framing::parseAnswer(m_g.RecvBuf).fields.size()) - 1;
+    if (values < needed) {
         m_g.PrmBlock = 0;
         m_state = State::Idle;
         m_editor.setReadEnabled(true);
@@ -149,38 +182,19 @@ void ParamTransfer::OnReadData()
     m_editor.setWriteEnabled(true);
 }
 
-// The slot holds one command. One that a window queued is not overwritten: the block request
-// then follows it, once it has been sent.
+// The block waits here until the link takes it: right after the outstanding exchange and any
+// command a window queued meanwhile.
 void ParamTransfer::queueBlock()
 {
-    if (!m_g.SendBuf.isEmpty()) {
-        m_blockWaiting = true;
-        m_waitingBlock = m_g.PrmBlock;
+    if (m_state == State::Reading) {
+        m_pending = ReqR(m_g.PrmBlock);
         return;
     }
-    buildBlock();
-}
-
-void ParamTransfer::buildBlock()
-{
-    if (m_state == State::Reading)
-        ReqR(m_g);
-    else if (ReqW(m_g, ParamBoxes{m_editor.boxText, m_editor.boxTag}))
+    m_pending = ReqW(m_g, m_editor.boxText, m_editor.boxTag);
+    if (m_g.EepWriteState == 0) {
+        m_g.EepWriteState = 1;
         Q_EMIT eepromNotice(true);
-}
-
-// Runs at the end of every answer, before its handler and the next request.
-void ParamTransfer::onFrameReceived()
-{
-    if (!m_blockWaiting || !m_g.SendBuf.isEmpty())
-        return;
-    m_blockWaiting = false;
-    // A time-out cancelled in the meantime has put the block back to 0.
-    if (m_g.PrmBlock != m_waitingBlock) {
-        m_state = State::Idle;
-        return;
     }
-    buildBlock();
 }
 
 void ParamTransfer::StartWrite()
@@ -205,7 +219,6 @@ void ParamTransfer::StartWrite()
     }
 
     if (*code == m_g.MotorCode) {
-        m_g.WriteHold = 0;
         m_g.PrmBlock = 0;
         queueBlock();
         return;
@@ -218,36 +231,25 @@ void ParamTransfer::StartWrite()
         english ? QStringLiteral("Warning") : QStringLiteral("警告"), Prompt::Buttons::YesNo,
         Prompt::Icon::Warning, Prompt::Answer::No);
     // The question may have been open for long: give the outstanding exchange a fresh count.
-    m_g.ResCnt = 0;
+    m_link.resetTimeOutCount();
     if (answer != Prompt::Answer::Yes) {
-        m_g.WriteHold = 0;
         m_state = State::Idle;
         m_editor.setWriteEnabled(true);
         return;
     }
     m_g.PrmBlock = 0;
     queueBlock();
-    // The block goes out at once, and the answer to the status request on its way holds the
-    // poll back until the block is acknowledged. While another request is on its way, sending
-    // now would leave two requests outstanding for good (each answer sends the next): the
-    // block then goes out in place of the next poll, as it does behind a waiting command.
-    if (m_blockWaiting || (m_g.ResWait == 1 && frameKind(m_g.LastSend) != "S")) {
-        m_g.WriteHold = 0;
-        return;
-    }
-    m_g.WriteHold = 1;
-    m_link.Send();
+    // Confirmed: the block goes as soon as the line is free, now if nothing is outstanding.
+    m_link.sendWhenFree();
 }
 
 void ParamTransfer::OnWriteAck()
 {
     if (m_state != State::Writing)
         return;
-    // A block request is the last one sent until its acknowledgement (the status answer that
-    // a direct send lets through sends nothing). Anything else was sent by a cancelled time-out,
-    // and another block means the sequence was cancelled while this answer was on its way:
-    // either way the write is over.
-    if (!frameCommand(m_g.LastSend).startsWith(m_g.PrmBlock == 0 ? "W;00" : "W;01")) {
+    // Another block means the sequence was cancelled while this answer was on its way: the
+    // write is over.
+    if (!m_link.answeredCommand().startsWith(m_g.PrmBlock == 0 ? "W;00" : "W;01")) {
         m_state = State::Idle;
         return;
     }
@@ -265,5 +267,4 @@ void ParamTransfer::OnWriteAck()
     }
     m_editor.setWriteEnabled(true);
     m_g.EepWriteState = 2;
-    m_g.WriteHold = 0;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -27,14 +28,21 @@ struct ParamEditorAccess
 // whole number from 0 to 255.
 std::optional<int> editedMotorCode(const QString &family, const QString &motorTypeText);
 
+// The write block PrmBlock addresses, as a bare command: "W;00;" and parameters 0..49, or
+// "W;01;" and 50..79 (DV410) or 50..89 (DV730), separated by ";". A hex entry (params::isHexEntry)
+// goes out as typed, every other box as the hexadecimal of its decimal reading.
+QByteArray ReqW(const AppGlobals &g, const std::function<QString(int)> &boxText,
+                const std::function<QString(int)> &boxTag);
+
 // Reading all parameters from the drive into the editor and writing them back, block by block
-// through the polling cycle; the write shows the EEPROM notice until the drive has stored the
-// values (the status handler ends that wait).
+// through the link (each block is the link's next request once the line is free); the write shows
+// the EEPROM notice until the drive has stored the values (the status handler ends that wait).
 class ParamTransfer : public QObject
 {
     Q_OBJECT
 public:
-    // Registers the "R" and "W" handlers and takes the link's button changes to the editor.
+    // Registers the "R" and "W" handlers and the transfer's requests with the link, and keeps the
+    // editor's buttons and the EEPROM notice in step with family changes and time-outs.
     ParamTransfer(AppGlobals &g, DriveLink &link, Prompt &prompt, ParamEditorAccess editor,
                   QObject *parent = nullptr);
 
@@ -47,21 +55,22 @@ public:
     State state() const { return m_state; }
 
 Q_SIGNALS:
-    // The EEPROM notice is to be shown (a write block was queued while none was shown).
+    // The EEPROM notice is to be shown (a write block was queued while none was shown) or
+    // hidden (a time-out gave the write up).
     void eepromNotice(bool show);
 
 private:
     bool busy();
     void queueBlock();
-    void buildBlock();
-    void onFrameReceived();
+    void onTimedOut();
+    void onTimeOutHandled();
+    void onCancelled();
+    void onFamily(const QString &family);
 
     AppGlobals &m_g;
     DriveLink &m_link;
     Prompt &m_prompt;
     ParamEditorAccess m_editor;
     State m_state = State::Idle;
-    // The next block waits while a window's command is in the slot; it follows that command.
-    bool m_blockWaiting = false;
-    int m_waitingBlock = 0;
+    QByteArray m_pending;  // the next block, until the link takes it
 };

@@ -85,8 +85,6 @@ Prm_Writ::Prm_Writ(AppGlobals &g, DriveLink &link, Prompt &prompt, QWidget *pare
     connect(CmdRW[1], &QPushButton::clicked, this, &Prm_Writ::writeRequested);
     connect(CmdFile[0], &QPushButton::clicked, this, &Prm_Writ::loadFile);
     connect(CmdFile[1], &QPushButton::clicked, this, &Prm_Writ::saveFile);
-    connect(&m_link, &DriveLink::readButtonEnabled, this, &Prm_Writ::setReadEnabled);
-    connect(&m_link, &DriveLink::writeButtonEnabled, this, &Prm_Writ::setWriteEnabled);
     // The link outlives no window in the program, but may in a test: hold the window weakly.
     m_link.addFamilyStep([self = QPointer<Prm_Writ>(this)](const QString &family) {
         if (self)
@@ -290,6 +288,17 @@ bool Prm_Writ::writeEnabled() const
     return CmdRW[1]->isEnabled();
 }
 
+ParamEditorAccess Prm_Writ::transferAccess()
+{
+    return ParamEditorAccess{[this](int n) { return boxText(n); },
+                             [this](int n, const QString &t) { setBoxText(n, t); },
+                             [this](int n) { return boxTag(n); },
+                             [this](bool on) { setReadEnabled(on); },
+                             [this](bool on) { setWriteEnabled(on); },
+                             [this] { return readEnabled(); },
+                             [this] { return writeEnabled(); }};
+}
+
 // --- files -------------------------------------------------------------------------------------
 
 params::EditorAccess Prm_Writ::access()
@@ -316,8 +325,7 @@ void Prm_Writ::saveFile()
 
 void Prm_Writ::sendStatus()
 {
-    ReqS(m_g);
-    m_link.Send();
+    m_link.sendWhenFree(ReqS());
 }
 
 // --- focus, help and checks ---------------------------------------------------------------------

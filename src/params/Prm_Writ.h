@@ -2,6 +2,7 @@
 
 #include "EditorAccess.h"
 #include "ParamTable.h"
+#include "ParamTransfer.h"
 
 #include <QString>
 #include <QWidget>
@@ -38,6 +39,8 @@ public:
     void setWriteEnabled(bool on);
     bool readEnabled() const;
     bool writeEnabled() const;
+    // The boxes and buttons as the parameter transfer reaches them.
+    ParamEditorAccess transferAccess();
 
     // --- file commands (CmdFile(0) / CmdFile(1)) ---------------------------------------------
     void loadFile();

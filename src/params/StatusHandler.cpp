@@ -31,17 +31,17 @@ std::optional<MotorModel> motorModelOf(qint32 raw)
 }
 
 StatusHandler::StatusHandler(AppGlobals &g, DriveLink &link, QObject *parent)
-    : QObject(parent), m_g(g), m_link(link)
+    : QObject(parent), m_g(g)
 {
-    m_link.setHandler(QStringLiteral("S"), [this] { OnStatus(); });
+    link.setHandler(QStringLiteral("S"), [this] { OnStatus(); });
 }
 
 void StatusHandler::OnStatus()
 {
     const auto &dt = m_g.RecvDt;
     m_g.StatusWord = static_cast<quint32>(dt[0]);
-    Q_EMIT m_link.statusFlags(m_g.StatusWord);
-    Q_EMIT m_link.pointValue(dt[1]);
+    Q_EMIT statusFlags(m_g.StatusWord);
+    Q_EMIT pointValue(dt[1]);
 
     // The drive clears the busy bit once the acknowledged parameters are stored.
     if ((m_g.StatusWord & kEepromBusyBit) == 0 && m_g.EepWriteState == 2) {
@@ -51,10 +51,10 @@ void StatusHandler::OnStatus()
 
     if (const auto model = motorModelOf(dt[2])) {
         m_g.MotorCode = model->code;
-        Q_EMIT m_link.motorModel(model->name);
+        Q_EMIT motorModel(model->name);
     }
 
-    Q_EMIT m_link.panelLamps(dt[4], dt[5], dt[6]);
+    Q_EMIT panelLamps(dt[4], dt[5], dt[6]);
 
     takeFullScale(m_g.TorqueFullScale, dt[7]);
     takeFullScale(m_g.SpeedFullScale, dt[8]);

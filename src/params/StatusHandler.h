@@ -32,8 +32,12 @@ public:
 Q_SIGNALS:
     // The EEPROM notice is to be shown or hidden; this handler only ever hides it.
     void eepromNotice(bool show);
+    // The parts of every status answer that windows show, in this order.
+    void statusFlags(quint32 statusWord);              // status display rows
+    void pointValue(qint32 value);                     // command panel, field 1
+    void motorModel(const QString &name);              // title bar, LblMSEL
+    void panelLamps(qint32 f4, qint32 f5, qint32 f6);  // command panel lamps, fields 4..6
 
 private:
     AppGlobals &m_g;
-    DriveLink &m_link;
 };

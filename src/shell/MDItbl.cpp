@@ -24,6 +24,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -97,24 +98,20 @@ void MDItbl::createWindows()
         m_mdi->setActiveSubWindow(io);
     connect(m_hmon, &HMon::diagnosticText, m_titleBar, &TitleBar::setDiagnosticText);
 
-    // Every status answer; it also ends the EEPROM wait of a parameter write. The notice is
-    // hidden as well when a time-out gives the write up.
-    auto *statusHandler = new StatusHandler(m_g, m_link, this);
+    // Every status answer, and the windows that show parts of it; it also ends the EEPROM wait
+    // of a parameter write.
+    auto *statusHandler = m_statusHandler = new StatusHandler(m_g, m_link, this);
     auto showEepromNotice = [this](bool show) { m_eeprom->setVisible(show); };
     connect(statusHandler, &StatusHandler::eepromNotice, m_eeprom, showEepromNotice);
-    connect(&m_link, &DriveLink::eepromNoticeHidden, m_eeprom, &QWidget::hide);
+    connect(statusHandler, &StatusHandler::statusFlags, m_mon2, &Mon2::updateStatusFlags);
+    connect(statusHandler, &StatusHandler::pointValue, m_commComm, &CommComm::showPoint);
+    connect(statusHandler, &StatusHandler::motorModel, m_titleBar->LblMSEL, &QLabel::setText);
+    connect(statusHandler, &StatusHandler::panelLamps, m_commComm, &CommComm::showLamps);
 
-    // Reading and writing all parameters through the editor's boxes and buttons.
-    Prm_Writ *editor = m_prmWrit;
-    ParamEditorAccess access{
-        [editor](int n) { return editor->boxText(n); },
-        [editor](int n, const QString &t) { editor->setBoxText(n, t); },
-        [editor](int n) { return editor->boxTag(n); },
-        [editor](bool on) { editor->setReadEnabled(on); },
-        [editor](bool on) { editor->setWriteEnabled(on); },
-        [editor] { return editor->readEnabled(); },
-        [editor] { return editor->writeEnabled(); }};
-    auto *transfer = new ParamTransfer(m_g, m_link, m_prompt, std::move(access), this);
+    // Reading and writing all parameters through the editor's boxes and buttons; a time-out that
+    // gives a write up hides the notice as well.
+    auto *transfer = m_transfer =
+        new ParamTransfer(m_g, m_link, m_prompt, m_prmWrit->transferAccess(), this);
     connect(m_prmWrit, &Prm_Writ::readRequested, transfer, &ParamTransfer::StartRead);
     connect(m_prmWrit, &Prm_Writ::writeRequested, transfer, &ParamTransfer::StartWrite);
     connect(transfer, &ParamTransfer::eepromNotice, m_eeprom, showEepromNotice);
@@ -250,6 +247,7 @@ void MDItbl::startUp(const StartupSettings &settings)
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 
+    m_link.startTicking();
     m_link.CommStart();
 }
 
@@ -345,7 +343,9 @@ void MDItbl::fitToWorkWindows()
 
 QString MDItbl::activeTag() const
 {
-    QMdiSubWindow *sub = m_mdi->activeSubWindow();
+    // The current sub-window stays current while the program is in the background, so polling
+    // and captures go on when another application has the focus.
+    QMdiSubWindow *sub = m_mdi->currentSubWindow();
     if (!sub || !sub->widget() || sub->isHidden())
         return {};
     return sub->widget()->property("tag").toString();

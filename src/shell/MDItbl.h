@@ -24,6 +24,8 @@ class CommProp;
 class Version;
 class YomitoriChu;
 class EEPROMWriteForm;
+class StatusHandler;
+class ParamTransfer;
 
 // The main window: the work windows in an MDI area, the menus, start-up and exit.
 class MDItbl : public QMainWindow
@@ -40,7 +42,8 @@ public:
     void ApplyCaptions();
     // Asks before ending; true when the user agreed.
     bool confirmExit();
-    // The tag of the active work window, as the polling cycle asks for it.
+    // The tag of the active work window (the current sub-window, also while the program is in
+    // the background), as the polling cycle asks for it.
     QString activeTag() const;
     // Marks the caption when the drive is the built-in simulation.
     void setSimulated(bool simulated);
@@ -58,6 +61,8 @@ public:
     Version *version() const { return m_version; }
     YomitoriChu *yomitoriChu() const { return m_yomitori; }
     EEPROMWriteForm *eepromWriteForm() const { return m_eeprom; }
+    StatusHandler *statusHandler() const { return m_statusHandler; }
+    ParamTransfer *paramTransfer() const { return m_transfer; }
     QMdiArea *mdiArea() const { return m_mdi; }
     QMdiSubWindow *subWindowOf(QWidget *content) const;
 
@@ -106,6 +111,8 @@ private:
     Version *m_version = nullptr;
     YomitoriChu *m_yomitori = nullptr;
     EEPROMWriteForm *m_eeprom = nullptr;
+    StatusHandler *m_statusHandler = nullptr;
+    ParamTransfer *m_transfer = nullptr;
     bool m_simulated = false;
     bool m_exiting = false;
 };

@@ -71,7 +71,7 @@ Alarm::Alarm(AppGlobals &g, DriveLink &link, Prompt &prompt, QWidget *parent)
         queue(key == 1 ? "ARST" : key == 2 ? "HCL" : "PCLR");
     });
     link.setHandler(QStringLiteral("ALM"), [this] { OnALM(); });
-    link.setPollBuilder(QStringLiteral("0"), [this] { ReqALM(m_g); });
+    link.setPollBuilder(QStringLiteral("0"), [] { return ReqALM(); });
     link.addFamilyStep([this](const QString &f) { adaptFamily(f); });
 }
 
@@ -155,6 +155,5 @@ void Alarm::OnALM()
 
 void Alarm::queue(const char *command)
 {
-    m_g.SendBuf = command;
-    FrameMk(m_g);
+    m_link.queueCommand(command);
 }

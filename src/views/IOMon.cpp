@@ -63,7 +63,7 @@ IOMon::IOMon(AppGlobals &g, DriveLink &link, Prompt &prompt, QWidget *parent)
     setWindowTitle(QStringLiteral("I/Oﾓﾆﾀ"));
 
     link.setHandler(QStringLiteral("IO"), [this] { OnIO(); });
-    link.setPollBuilder(QStringLiteral("1"), [this] { ReqIO(m_g); });
+    link.setPollBuilder(QStringLiteral("1"), [] { return ReqIO(); });
     link.addFamilyStep([this](const QString &f) { adaptFamily(f); });
 }
 

@@ -41,15 +41,12 @@ MenteAlarm::MenteAlarm(AppGlobals &g, DriveLink &link, Prompt &prompt, QWidget *
     }
     CmdMHCL = new QPushButton(this);
     CmdMHCL->setObjectName(QStringLiteral("CmdMHCL"));
-    connect(CmdMHCL, &QPushButton::clicked, this, [this] {
-        m_g.SendBuf = "MHCL";
-        FrameMk(m_g);
-    });
+    connect(CmdMHCL, &QPushButton::clicked, this, [this] { m_link.queueCommand("MHCL"); });
     applyCaptions(false);
 
     new views::FunctionKeys(this, {2}, [this](int) { CmdMHCL->click(); });
     link.setHandler(QStringLiteral("MALARM"), [this] { OnMALARM(); });
-    link.setPollBuilder(QStringLiteral("5"), [this] { ReqMALARM(m_g); });
+    link.setPollBuilder(QStringLiteral("5"), [] { return ReqMALARM(); });
     link.addFamilyStep([this](const QString &f) { adaptFamily(f); });
 }
 

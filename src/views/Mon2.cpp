@@ -126,9 +126,8 @@ Mon2::Mon2(AppGlobals &g, DriveLink &link, Prompt &prompt, QWidget *parent)
     new views::FunctionKeys(this, {1}, [this](int) { CmdTRST->click(); });
     link.setHandler(QStringLiteral("VV"), [this] { OnVV(); });
     link.setPollBuilder(QStringLiteral("2"),
-                        [this] { ReqVV(m_g, TxtAdr[0]->text(), TxtAdr[1]->text()); });
+                        [this] { return ReqVV(TxtAdr[0]->text(), TxtAdr[1]->text()); });
     link.addFamilyStep([this](const QString &f) { adaptFamily(f); });
-    connect(&link, &DriveLink::statusFlags, this, &Mon2::updateStatusFlags);
 }
 
 void Mon2::setMaintenanceView(bool on)
@@ -207,6 +206,5 @@ void Mon2::OnVV()
 
 void Mon2::sendTRST()
 {
-    m_g.SendBuf = "TRST";
-    FrameMk(m_g);
+    m_link.queueCommand("TRST");
 }

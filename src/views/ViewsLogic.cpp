@@ -1,5 +1,6 @@
 #include "ViewsLogic.h"
 
+#include "Framing.h"
 #include "Numbers.h"
 
 namespace views {
@@ -17,18 +18,7 @@ std::optional<QString> nextFlagCaption(const QString &caption, bool active)
 
 int answerFieldCount(const QByteArray &frame)
 {
-    int fields = -1;  // the kind word comes first
-    qsizetype i = 4;
-    while (i < frame.size()) {
-        qsizetype end = i;
-        while (end < frame.size() && frame[end] != ';' && static_cast<uchar>(frame[end]) >= 32)
-            ++end;
-        ++fields;
-        if (end >= frame.size() || frame[end] != ';')
-            break;
-        i = end + 1;
-    }
-    return qMax(0, fields);
+    return int(framing::parseAnswer(frame).fields.size());
 }
 
 namespace {

@@ -10,6 +10,7 @@
 #include "Twips.h"
 #include "WaveFile.h"
 #include "WaveMeasure.h"
+#include "WaveCapture.h"
 #include "WaveWidgets.h"
 #include "YomitoriChu.h"
 
@@ -149,7 +150,8 @@ HMon::HMon(AppGlobals &g, DriveLink &link, Prompt &prompt, QWidget *parent)
 
     m_link.setHandler(QStringLiteral("T"), [this] { OnWaveData(); });
     m_link.setPollBuilder(QStringLiteral("3"), [this] {
-        ReqT(m_g, CmbEdje->currentIndex(), CmbTrig->currentIndex(), CmbStatus->currentIndex());
+        return ReqT(m_g, CmbEdje->currentIndex(), CmbTrig->currentIndex(),
+                    CmbStatus->currentIndex());
     });
 }
 
@@ -472,8 +474,7 @@ void HMon::OnWaveData()
 
 void HMon::sendStatusRequest()
 {
-    ReqS(m_g);
-    m_link.Send();
+    m_link.sendWhenFree(ReqS());
 }
 
 void HMon::openFile()

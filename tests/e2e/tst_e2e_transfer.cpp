@@ -8,6 +8,7 @@
 #include "QtSerialLine.h"
 #include "ScriptedPrompt.h"
 #include "SimDrive.h"
+#include "StatusHandler.h"
 #include "TestMain.h"
 
 #include <QAction>
@@ -137,7 +138,7 @@ void TestE2eTransfer::readWriteReadBackAcrossRestart()
     EEPROMWriteForm *notice = window->eepromWriteForm();
     // Status words from the acknowledgement on (each is seen before it can end the wait).
     QList<quint32> waiting;
-    connect(link.get(), &DriveLink::statusFlags, this, [&](quint32 word) {
+    connect(window->statusHandler(), &StatusHandler::statusFlags, this, [&](quint32 word) {
         if (g->EepWriteState == 2 && notice->isVisible())
             waiting << word;
     });

@@ -36,7 +36,7 @@ struct Rig
     {
         g.LanguageMode = QStringLiteral("English");
         link.setActiveTagSource([] { return QStringLiteral("0"); });
-        link.setPollBuilder(QStringLiteral("0"), [this] { ReqALM(g); });
+        link.setPollBuilder(QStringLiteral("0"), [] { return ReqALM(); });
         link.setPortPath(kPort);
         link.CommStart();
         line.feed(status());
@@ -48,6 +48,12 @@ struct Rig
             link.tick();
     }
     QList<QByteArray> sent() { return line.takeCommands(); }
+    // The drive answers what is outstanding.
+    void answerOutstanding()
+    {
+        const QByteArray kind = framing::kindOf(link.outstanding());
+        line.feed(kind == "S" ? status() : answer(kind + ";0"));
+    }
     // The device goes away; opening its path fails until plug().
     void unplug()
     {
@@ -90,14 +96,13 @@ void TestDeviceLoss::goneAndBack()
         r.line.feed(answer("ALM;0;0;0;0;0;0;0;0;0"));
     QCOMPARE(r.sent().last(), lost);
     QSignalSpy down(&r.link, &DriveLink::linkDownChanged);
-    QSignalSpy families(&r.link, &DriveLink::readButtonEnabled);
+    QSignalSpy families(&r.link, &DriveLink::familyAdapting);
 
     r.unplug();
     QVERIFY(r.link.linkDown());
     QCOMPARE(down.size(), 1);
     if (!queued.isEmpty()) {
-        r.g.SendBuf = queued;
-        FrameMk(r.g);
+        r.link.queueCommand(queued);
     }
 
     // Ten seconds away: several time-outs pass without a message (the scripted prompt fails the
@@ -123,8 +128,8 @@ void TestDeviceLoss::goneAndBack()
     r.line.feed(status());
     QCOMPARE(families.size(), 1);
     QCOMPARE(r.sent().size(), 1);
-    r.line.feed(status());
-    r.line.feed(status());
+    r.answerOutstanding();
+    r.answerOutstanding();
     QVERIFY(r.sent().contains("ALM"));
     QVERIFY(r.prompt.shown.isEmpty());
 }
@@ -198,7 +203,6 @@ void TestDeviceLoss::titleBarShowsLinkDown()
     r.g.LanguageMode = language;
     r.g.StatusWord = 0x8000;  // as the status handler left it: green lamp on
     TitleBar bar(r.g, r.link, r.prompt);
-    bar.TimerDateTime->stop();
     bar.applyCaptions(r.g.english());
     bar.show();
     QLabel *label = bar.findChild<QLabel *>(QStringLiteral("LblLink"));

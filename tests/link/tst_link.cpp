@@ -7,7 +7,7 @@
 
 #include <QSignalSpy>
 
-using Builder = std::function<void(AppGlobals &)>;
+using Builder = std::function<QByteArray()>;
 Q_DECLARE_METATYPE(Builder)
 
 namespace {
@@ -41,10 +41,18 @@ struct Rig
     {
         g.LanguageMode = QStringLiteral("English");
         link.setActiveTagSource([this] { return activeTag; });
-        link.setPollBuilder(QStringLiteral("0"), [this] { ReqALM(g); });
-        link.setPollBuilder(QStringLiteral("1"), [this] { ReqIO(g); });
+        link.setPollBuilder(QStringLiteral("0"), [] { return ReqALM(); });
+        link.setPollBuilder(QStringLiteral("1"), [] { return ReqIO(); });
     }
     void start() { link.CommStart(); }
+    // Makes command the outstanding request: queued, it goes out in place of the outstanding
+    // one when that times out (silently, as a waiting command does).
+    void ask(const QByteArray &command)
+    {
+        link.queueCommand(command);
+        ticks(16);
+        QCOMPARE(link.outstanding(), command);
+    }
     void ticks(int n)
     {
         for (int i = 0; i < n; ++i)
@@ -65,30 +73,31 @@ private Q_SLOTS:
     void frameMk();
     void builders_data();
     void builders();
-    void writeBlock_data();
-    void writeBlock();
-    void writeBlockValues();
-    void monShowTexts_data();
-    void monShowTexts();
+    void parseAnswer_data();
+    void parseAnswer();
 
     void sendWithPortClosed();
     void alternationFollowsActiveTag_data();
     void alternationFollowsActiveTag();
     void queuedCommandKeepsAlternation();
     void dispatchByKind();
+    void strayAnswers_data();
+    void strayAnswers();
+    void sendWhenFree();
+    void staleInputDiscardedOnOpen_data();
+    void staleInputDiscardedOnOpen();
     void fieldsAndTable();
     void receiveEdgeCases_data();
     void receiveEdgeCases();
     void nestedInputKeepsOrder();
     void familyTrigger();
-    void writeHoldStopsPoll();
 
     void timeout_data();
     void timeout();
     void queuedCommandSentAtTimeout();
     void counterStopsWhileMessageOpen();
     void lateAnswerDuringMessage();
-    void timeoutHidesEepromNotice();
+    void timeoutHandlingSignals();
     void blinkPhase();
 
     void commStartFailures_data();
@@ -125,12 +134,10 @@ void TestLink::dtMk()
     QFETCH(QByteArray, src);
     QFETCH(int, pos);
     QFETCH(QList<QByteArray>, fields);
-    Rig r;
-    r.g.DtPos = pos;
-    r.g.DtMore = 1;
+    int more = 1;
     for (int i = 0; i < fields.size(); ++i) {
-        QCOMPARE(r.link.DtMk(src), fields[i]);
-        QCOMPARE(r.g.DtMore, i + 1 < fields.size() ? 1 : 0);
+        QCOMPARE(framing::DtMk(src, pos, more), fields[i]);
+        QCOMPARE(more, i + 1 < fields.size() ? 1 : 0);
     }
 }
 
@@ -148,154 +155,77 @@ void TestLink::frameMk()
 {
     QFETCH(QByteArray, command);
     QFETCH(QByteArray, frame);
-    AppGlobals g;
-    g.SendBuf = command;
-    FrameMk(g);
-    QCOMPARE(g.SendBuf, frame);
+    QCOMPARE(framing::FrameMk(command), frame);
+    QCOMPARE(framing::commandOf(frame), command);
 }
 
 void TestLink::builders_data()
 {
     QTest::addColumn<Builder>("build");
     QTest::addColumn<QByteArray>("command");
-    QTest::addColumn<QString>("kind");  // "-" : ReqKind unchanged
 
-    QTest::newRow("S") << Builder(ReqS) << QByteArray("S") << "S";
-    QTest::newRow("ALM") << Builder(ReqALM) << QByteArray("ALM") << "ALM";
-    QTest::newRow("IO") << Builder(ReqIO) << QByteArray("IO") << "IO";
-    QTest::newRow("MALARM") << Builder(ReqMALARM) << QByteArray("MALARM") << "MALARM";
-    QTest::newRow("R block 0") << Builder(ReqR) << QByteArray("R;00") << "R";
-    QTest::newRow("R block 1") << Builder([](AppGlobals &g) {
-        g.PrmBlock = 1;
-        ReqR(g);
-    }) << QByteArray("R;01") << "R";
-    QTest::newRow("VV") << Builder([](AppGlobals &g) { ReqVV(g, "8000", "8004"); })
-                        << QByteArray("VV;FFFF8000;FFFF8004;") << "VV";
-    QTest::newRow("VV short boxes") << Builder([](AppGlobals &g) { ReqVV(g, "", "12"); })
-                                    << QByteArray("VV;FFFF0000;FFFF0012;") << "VV";
-    QTest::newRow("VV overlong box") << Builder([](AppGlobals &g) { ReqVV(g, "123456789", "1"); })
-                                     << QByteArray("VV;123456789;FFFF0001;") << "VV";
-    QTest::newRow("T") << Builder([](AppGlobals &g) {
-        g.SamplingRunFlag = 1;
-        g.DialPosition[2] = 0;
-        g.TriggerPosition = 15;
-        ReqT(g, 1, 2, 3);
-    }) << QByteArray("T;8A;F;3")
-                       << "-";
-    QTest::newRow("T time base 3, no list selection") << Builder([](AppGlobals &g) {
-        g.DialPosition[2] = 3;
-        g.TriggerPosition = 0;
-        ReqT(g, 0, 0, -1);
-    }) << QByteArray("T;60;0;FFFF") << "-";
-    QTest::newRow("MON item 16") << Builder([](AppGlobals &g) { ReqMON(g, 16); })
-                                 << QByteArray("MON;10") << "-";
-    QTest::newRow("MON no selection")
-        << Builder([](AppGlobals &g) { ReqMON(g, -1); }) << QByteArray("MON;FFFF") << "-";
+    QTest::newRow("S") << Builder(ReqS) << QByteArray("S");
+    QTest::newRow("ALM") << Builder(ReqALM) << QByteArray("ALM");
+    QTest::newRow("IO") << Builder(ReqIO) << QByteArray("IO");
+    QTest::newRow("MALARM") << Builder(ReqMALARM) << QByteArray("MALARM");
+    QTest::newRow("R block 0") << Builder([] { return ReqR(0); }) << QByteArray("R;00");
+    QTest::newRow("R block 1") << Builder([] { return ReqR(1); }) << QByteArray("R;01");
+    QTest::newRow("VV") << Builder([] { return ReqVV("8000", "8004"); })
+                        << QByteArray("VV;FFFF8000;FFFF8004;");
+    QTest::newRow("VV short boxes") << Builder([] { return ReqVV("", "12"); })
+                                    << QByteArray("VV;FFFF0000;FFFF0012;");
+    QTest::newRow("VV overlong box") << Builder([] { return ReqVV("123456789", "1"); })
+                                     << QByteArray("VV;123456789;FFFF0001;");
+    QTest::newRow("MON item 16") << Builder([] { return ReqMON(16); }) << QByteArray("MON;10");
+    QTest::newRow("MON no selection") << Builder([] { return ReqMON(-1); })
+                                      << QByteArray("MON;FFFF");
 }
 
 void TestLink::builders()
 {
     QFETCH(Builder, build);
     QFETCH(QByteArray, command);
-    QFETCH(QString, kind);
-    AppGlobals g;
-    g.ReqKind = QStringLiteral("-");
-    g.SendBuf = "ARST";  // the last writer wins
-    build(g);
-    QCOMPARE(g.SendBuf, request(command));
-    QCOMPARE(g.ReqKind, kind);
+    QCOMPARE(build(), command);
+    // Every request's kind is its command word, as the answer will start.
+    QCOMPARE(framing::kindOf(command), command.left(command.indexOf(';') < 0
+                                                        ? command.size()
+                                                        : command.indexOf(';')));
 }
 
-void TestLink::writeBlock_data()
+void TestLink::parseAnswer_data()
 {
-    QTest::addColumn<QString>("family");
-    QTest::addColumn<int>("block");
-    QTest::addColumn<int>("first");
-    QTest::addColumn<int>("count");
-    QTest::newRow("block 0") << "DV730" << 0 << 0 << 50;
-    QTest::newRow("block 1 DV730") << "DV730" << 1 << 50 << 40;
-    QTest::newRow("block 1 DV410") << "DV410" << 1 << 50 << 30;
-    QTest::newRow("block 1 unknown family") << "H----" << 1 << 50 << 30;
+    QTest::addColumn<QByteArray>("frame");
+    QTest::addColumn<QByteArray>("kind");
+    QTest::addColumn<QList<QByteArray>>("fields");
+    QTest::newRow("status") << answer("S;0A;FF") << QByteArray("S")
+                            << QList<QByteArray>{"0A", "FF"};
+    QTest::newRow("no fields") << answer("SVON") << QByteArray("SVON") << QList<QByteArray>{};
+    QTest::newRow("empty last field")
+        << answer("W;") << QByteArray("W") << QList<QByteArray>{""};
+    QTest::newRow("EOT ends it too") << QByteArray("\x02" "99;IO;1\x04") << QByteArray("IO")
+                                     << QList<QByteArray>{"1"};
+    QTest::newRow("empty frame") << QByteArray() << QByteArray() << QList<QByteArray>{};
 }
 
-void TestLink::writeBlock()
+void TestLink::parseAnswer()
 {
-    QFETCH(QString, family);
-    QFETCH(int, block);
-    QFETCH(int, first);
-    QFETCH(int, count);
-    AppGlobals g;
-    g.DriveFamily = family;
-    g.PrmBlock = block;
-    const ParamBoxes boxes{[](int i) { return QString::number(i + 1); },
-                           [](int) { return QString(); }};
-    QVERIFY(ReqW(g, boxes));
-    QCOMPARE(g.EepWriteState, 1);
-    QByteArray expected = block == 0 ? "W;00" : "W;01";
-    for (int i = first; i < first + count; ++i)
-        expected += ';' + QByteArray::number(i + 1, 16).toUpper();
-    QCOMPARE(g.SendBuf, request(expected));
-    QCOMPARE(g.ReqKind, QString());
-    QVERIFY(!ReqW(g, boxes));  // the notice is shown once per write
-}
-
-void TestLink::writeBlockValues()
-{
-    // Typed values: negative, fractional, empty, junk; "H" boxes of DV410 go out as typed.
-    const QStringList texts{"-1", "2.5", "", "abc", "3.5", "00FF", "00ff"};
-    const QStringList tags{"", "", "", "", "", "H", "T"};
-    const ParamBoxes boxes{[&](int i) { return i < texts.size() ? texts[i] : QString("0"); },
-                           [&](int i) { return i < tags.size() ? tags[i] : QString(); }};
-    AppGlobals g;
-    g.DriveFamily = QStringLiteral("DV410");
-    ReqW(g, boxes);
-    QVERIFY(g.SendBuf.startsWith(request("W;00;FFFFFFFF;2;0;0;4;00FF;0;0").chopped(1)));
-    g.DriveFamily = QStringLiteral("DV730");
-    ReqW(g, boxes);
-    QVERIFY(g.SendBuf.startsWith(request("W;00;FFFFFFFF;2;0;0;4;0;0;0").chopped(1)));
-}
-
-void TestLink::monShowTexts_data()
-{
-    QTest::addColumn<int>("item");
-    QTest::addColumn<int>("value");
-    QTest::addColumn<QString>("shown");
-    QTest::addColumn<QString>("remainder");
-    QTest::newRow("decimal") << 3 << 12345 << "12345"
-                             << "4345";
-    QTest::newRow("negative remainder") << 3 << -8001 << "-8001"
-                                        << "7999";
-    QTest::newRow("minus one") << 0 << -1 << "-1"
-                               << "7999";
-    QTest::newRow("item 14 hex") << 14 << 255 << "FF"
-                                 << "255";
-    QTest::newRow("item 16 negative hex") << 16 << -2 << "FFFFFFFE"
-                                          << "7998";
-    QTest::newRow("lowest value") << 3 << int(0x80000000) << "-2147483648"
-                                  << "4352";
-}
-
-void TestLink::monShowTexts()
-{
-    QFETCH(int, item);
-    QFETCH(int, value);
-    QFETCH(QString, shown);
-    QFETCH(QString, remainder);
-    const MonShowTexts t = ::monShowTexts(item, value);
-    QCOMPARE(t.value, shown);
-    QCOMPARE(t.remainder, remainder);
+    QFETCH(QByteArray, frame);
+    QFETCH(QByteArray, kind);
+    QFETCH(QList<QByteArray>, fields);
+    const framing::Answer a = framing::parseAnswer(frame);
+    QCOMPARE(a.kind, kind);
+    QCOMPARE(a.fields, fields);
 }
 
 void TestLink::sendWithPortClosed()
 {
     Rig r;
     QSignalSpy trace(&r.link, &DriveLink::frameSent);
-    ReqALM(r.g);
-    r.link.Send();
+    r.link.sendWhenFree(ReqALM());
     QVERIFY(r.line.written.isEmpty());
-    QCOMPARE(r.g.ResWait, 1);
-    QCOMPARE(r.g.LastSend, request("ALM"));
-    QVERIFY(r.g.SendBuf.isEmpty());
+    QVERIFY(r.link.waiting());
+    QCOMPARE(r.link.outstanding(), QByteArray("ALM"));
+    QVERIFY(r.link.queued().isEmpty());
     QCOMPARE(trace.size(), 1);
     QCOMPARE(trace[0][0].toByteArray(), request("ALM"));
 
@@ -325,7 +255,7 @@ void TestLink::alternationFollowsActiveTag()
     r.start();
     QCOMPARE(r.line.device, QStringLiteral("/dev/ttyS0"));
     for (int i = 0; i < 4; ++i)
-        r.line.feed(answer(r.g.ReqKind.toLatin1()));
+        r.line.feed(answer(framing::kindOf(r.link.outstanding())));
     QCOMPARE(r.sent(), (QList<QByteArray>{"S", "S", windowPoll, "S", windowPoll}));
 }
 
@@ -336,12 +266,10 @@ void TestLink::queuedCommandKeepsAlternation()
     r.start();
     r.line.feed(status("DV410"));  // -> S, PollAlt 1
     // Two buttons before the next answer: only the second goes out, in place of ALM.
-    r.g.SendBuf = "SVON";
-    FrameMk(r.g);
-    r.g.SendBuf = "ARST";
-    FrameMk(r.g);
+    r.link.queueCommand("SVON");
+    r.link.queueCommand("ARST");
+    QCOMPARE(r.link.queued(), QByteArray("ARST"));
     r.line.feed(status("DV410"));
-    QCOMPARE(r.g.PollAlt, 1);
     r.line.feed(answer("ARST"));
     r.line.feed(answer("ALM;0"));
     QCOMPARE(r.sent(), (QList<QByteArray>{"S", "S", "ARST", "ALM", "S"}));
@@ -353,14 +281,22 @@ void TestLink::dispatchByKind()
     r.start();
     QStringList called;
     r.link.setHandler(QStringLiteral("S"), [&] { called << "S"; });
-    r.link.setHandler(QStringLiteral("R"), [&] { called << "R"; });
+    r.link.setHandler(QStringLiteral("R"), [&] {
+        called << "R";
+        QCOMPARE(r.link.answeredCommand(), QByteArray("R;01"));
+    });
     QSignalSpy raw(&r.link, &DriveLink::rawAnswer);
     QSignalSpy mon(&r.link, &DriveLink::monitorValue);
     QSignalSpy rx(&r.link, &DriveLink::frameReceived);
-
-    for (const QByteArray body :
-         {"S;1", "R;0;5", "SVON", "TBLR;1", "FLASH", "ALM;1", "MON;10;FFFF"})
+    const QList<QByteArray> bodies{"S;1", "R;0;5", "SVON", "TBLR;1", "FLASH", "ALM;1",
+                                   "MON;10;FFFF"};
+    int sent = 1;
+    for (const QByteArray &body : bodies) {
+        r.ask(body.startsWith("R;") ? QByteArray("R;01") : framing::kindOf(body));
+        r.line.written.clear();
         r.line.feed(answer(body));
+        sent += int(r.line.written.size());
+    }
 
     QCOMPARE(called, (QStringList{"S", "R"}));
     QCOMPARE(raw.size(), 1);
@@ -369,13 +305,120 @@ void TestLink::dispatchByKind()
     QCOMPARE(mon[0][0].toInt(), 16);
     QCOMPARE(mon[0][1].toInt(), -1);
     QCOMPARE(rx.size(), 7);
-    QCOMPARE(r.line.written.size(), 8);  // every answer, handled or not, sends the next request
+    QCOMPARE(sent, 1 + 7);  // every answer, handled or not, sends the next request
+    QVERIFY(r.link.answeredCommand().isEmpty());
 
     // A registered "MON" handler replaces the signal.
     r.link.setHandler(QStringLiteral("MON"), [&] { called << "MON"; });
+    r.ask("MON;3");
     r.line.feed(answer("MON;3;1"));
     QCOMPARE(mon.size(), 1);
     QCOMPARE(called.last(), QStringLiteral("MON"));
+}
+
+void TestLink::strayAnswers_data()
+{
+    // An answer whose word is not the outstanding request's: late, repeated, of another kind,
+    // or with nothing outstanding.
+    QTest::addColumn<QByteArray>("outstanding");  // empty: nothing outstanding
+    QTest::addColumn<QByteArray>("stray");
+    QTest::addColumn<bool>("handled");  // reaches its handler
+    QTest::newRow("late S during a read") << QByteArray("R;00") << QByteArray("S;0") << true;
+    QTest::newRow("alarm answer during a write") << QByteArray("W;00;1") << QByteArray("ALM;1")
+                                                 << true;
+    QTest::newRow("raw answer during a poll") << QByteArray("S") << QByteArray("SVON") << true;
+    QTest::newRow("read block during a poll") << QByteArray("S") << QByteArray("R;0;5") << false;
+    QTest::newRow("write ack during a read") << QByteArray("R;01") << QByteArray("W") << false;
+    QTest::newRow("waveform block during a poll") << QByteArray("S") << QByteArray("T;1;2")
+                                                  << false;
+    QTest::newRow("S with nothing outstanding") << QByteArray() << QByteArray("S;0") << true;
+}
+
+void TestLink::strayAnswers()
+{
+    QFETCH(QByteArray, outstanding);
+    QFETCH(QByteArray, stray);
+    QFETCH(bool, handled);
+    Rig r;
+    QStringList called;
+    for (const char *k : {"S", "ALM", "SVON", "R", "W", "T"})
+        r.link.setHandler(QString::fromLatin1(k), [&called, k] { called << k; });
+    if (outstanding.isEmpty()) {
+        r.line.open(QStringLiteral("/dev/ttyS0"));
+    } else {
+        r.start();
+        r.ask(outstanding);
+    }
+    r.line.written.clear();
+    r.line.feed(answer(stray));
+    r.line.feed(answer(stray));  // and once more, as a repeated answer
+    QCOMPARE(called.size(), handled ? 2 : 0);
+    QVERIFY(r.line.written.isEmpty());  // nothing sent beside the outstanding request
+    QCOMPARE(r.link.outstanding(), outstanding);
+    if (outstanding.isEmpty())
+        return;
+    // The matching answer still ends the exchange, and exactly one request follows.
+    r.line.feed(answer(framing::kindOf(outstanding)));
+    QCOMPARE(r.line.written.size(), 1);
+    QVERIFY(r.link.waiting());
+}
+
+void TestLink::sendWhenFree()
+{
+    // With a request outstanding, the status request follows its answer; on a free line it
+    // goes at once. Either way one request is on the line.
+    Rig r;
+    r.start();
+    r.line.written.clear();
+    r.link.sendWhenFree(ReqS());
+    QVERIFY(r.line.written.isEmpty());
+    r.line.feed(status("DV410"));
+    QCOMPARE(r.sent(), QList<QByteArray>{"S"});
+    for (int i = 0; i < 11; ++i)  // eleven file commands in a row
+        r.link.sendWhenFree(ReqS());
+    QVERIFY(r.line.written.isEmpty());
+    r.line.feed(status("DV410"));
+    QCOMPARE(r.sent(), QList<QByteArray>{"S"});
+    r.line.feed(status("DV410"));
+    QCOMPARE(r.sent().size(), 1);
+
+    Rig idle;
+    idle.line.open(QStringLiteral("/dev/ttyS0"));
+    idle.link.sendWhenFree(ReqS());
+    QCOMPARE(idle.sent(), QList<QByteArray>{"S"});
+    idle.link.sendWhenFree();  // nothing waits: nothing more
+    QVERIFY(idle.line.written.isEmpty());
+}
+
+void TestLink::staleInputDiscardedOnOpen_data()
+{
+    QTest::addColumn<bool>("portSelect");
+    QTest::newRow("start-up") << false;
+    QTest::newRow("port select") << true;
+}
+
+void TestLink::staleInputDiscardedOnOpen()
+{
+    // A drive answer left in the device and half a frame in the assembly belong to no request
+    // of this run.
+    QFETCH(bool, portSelect);
+    Rig r;
+    QStringList called;
+    r.link.setHandler(QStringLiteral("S"), [&] { called << "S"; });
+    if (portSelect) {
+        r.start();
+        r.line.feed(status("DV410"));
+        r.prompt.answerText(QStringLiteral("2"));
+    }
+    r.line.feed("\x02" "99;S;1;2");
+    r.line.pending = status("DV730");
+    called.clear();
+    portSelect ? r.link.PortSelect() : r.start();
+    QVERIFY(r.line.pending.isEmpty());
+    r.line.feed(";3\x03");  // the rest of the old frame is no frame
+    QVERIFY(called.isEmpty());
+    r.line.feed(status("DV410"));
+    QCOMPARE(called, QStringList{"S"});
 }
 
 void TestLink::fieldsAndTable()
@@ -406,7 +449,7 @@ void TestLink::receiveEdgeCases_data()
     const QByteArray a = answer("ALM;1");
     const QByteArray s = answer("SVON");
     QTest::newRow("garbage between frames")
-        << QList<QByteArray>{"xyz" + a + "junk;;" + s + "\x7f"} << QStringList{"ALM", "SVON"} << 2;
+        << QList<QByteArray>{"xyz" + a + "junk;;" + s + "\x7f"} << QStringList{"ALM", "SVON"} << 1;
     QTest::newRow("byte by byte") << [&] {
         QList<QByteArray> c;
         for (char ch : a)
@@ -414,12 +457,12 @@ void TestLink::receiveEdgeCases_data()
         return c;
     }() << QStringList{"ALM"} << 1;
     QTest::newRow("bytes after a frame end")
-        << QList<QByteArray>{a + s.left(4), s.mid(4)} << QStringList{"ALM", "SVON"} << 2;
-    QTest::newRow("ETX outside a frame repeats the last")
-        << QList<QByteArray>{a, "\x03"} << QStringList{"ALM", "ALM"} << 2;
-    QTest::newRow("ETX before any frame") << QList<QByteArray>{"\x03"} << QStringList{""} << 1;
+        << QList<QByteArray>{a + s.left(4), s.mid(4)} << QStringList{"ALM", "SVON"} << 1;
+    QTest::newRow("ETX outside a frame repeats the last, as a stray answer")
+        << QList<QByteArray>{a, "\x03"} << QStringList{"ALM", "ALM"} << 1;
+    QTest::newRow("ETX before any frame") << QList<QByteArray>{"\x03"} << QStringList{""} << 0;
     QTest::newRow("lost terminator, new STX restarts")
-        << QList<QByteArray>{"\x02" "99;ALM;1;2", s} << QStringList{"SVON"} << 1;
+        << QList<QByteArray>{"\x02" "99;ALM;1;2", s} << QStringList{"SVON"} << 0;
     QTest::newRow("unterminated frame waits")
         << QList<QByteArray>{"\x02" "99;ALM;1;2"} << QStringList{} << 0;
 }
@@ -429,12 +472,14 @@ void TestLink::receiveEdgeCases()
     QFETCH(QList<QByteArray>, chunks);
     QFETCH(QStringList, kinds);
     QFETCH(int, requests);
+    // The alarm poll is outstanding: its answer sends the next request, any other does not.
     Rig r;
     r.start();
+    r.ask("ALM");
     r.line.written.clear();
     QStringList seen;
     for (const char *k : {"ALM", "SVON"})
-        r.link.setHandler(QString::fromLatin1(k), [&] { seen << r.g.ReqKind; });
+        r.link.setHandler(QString::fromLatin1(k), [&seen, k] { seen << k; });
     QSignalSpy raw(&r.link, &DriveLink::rawAnswer);
     for (const QByteArray &c : chunks)
         r.line.feed(c);
@@ -461,9 +506,9 @@ void TestLink::nestedInputKeepsOrder()
         }
     });
     r.link.setHandler(QStringLiteral("IO"), [&] { seen << "IO"; });
-    r.link.setHandler(QStringLiteral("R"), [&] { seen << "R"; });
-    r.line.feed(answer("ALM;7") + answer("R;0"));
-    QCOMPARE(seen, (QStringList{"ALM", "R", "IO"}));
+    r.link.setHandler(QStringLiteral("VV"), [&] { seen << "VV"; });
+    r.line.feed(answer("ALM;7") + answer("VV;0"));
+    QCOMPARE(seen, (QStringList{"ALM", "VV", "IO"}));
 }
 
 void TestLink::familyTrigger()
@@ -474,8 +519,7 @@ void TestLink::familyTrigger()
     r.link.addFamilyStep([&](const QString &f) { steps << "a:" + f; });
     r.link.addFamilyStep([&](const QString &f) { steps << "b:" + f; });
     QSignalSpy info(&r.link, &DriveLink::softwareInfo);
-    QSignalSpy read(&r.link, &DriveLink::readButtonEnabled);
-    QSignalSpy write(&r.link, &DriveLink::writeButtonEnabled);
+    QSignalSpy adapting(&r.link, &DriveLink::familyAdapting);
 
     r.line.feed(status("DV410", 0x80000000));
     QCOMPARE(steps, (QStringList{"a:DV410", "b:DV410"}));
@@ -484,13 +528,11 @@ void TestLink::familyTrigger()
     QCOMPARE(r.g.RecvDt[0], qint32(0x80000000));
     QCOMPARE(r.g.RecvDt[8], 8);
     QCOMPARE(info.last(), (QVariantList{"1.23", "DV410"}));
-    QCOMPARE(read.size(), 1);
-    QCOMPARE(write.size(), 1);
-    QCOMPARE(write[0][0].toBool(), false);
+    QCOMPARE(adapting.size(), 1);
 
     r.line.feed(status("DV410"));  // same family: nothing re-done
     QCOMPARE(steps.size(), 2);
-    QCOMPARE(read.size(), 1);
+    QCOMPARE(adapting.size(), 1);
 
     r.g.FamilyReinit = 1;  // as a time-out leaves it
     r.line.feed(status("DV410"));
@@ -503,7 +545,8 @@ void TestLink::familyTrigger()
     r.g.FamilyKnown = 0;
     r.line.feed(status("XY999"));  // neither family: only the read button
     QCOMPARE(steps.size(), 6);
-    QCOMPARE(read.size(), 4);
+    QCOMPARE(adapting.size(), 4);
+    QCOMPARE(adapting.last().first().toString(), QStringLiteral("XY999"));
     QCOMPARE(r.g.FamilyKnown, 1);
     QCOMPARE(r.g.DriveFamily, QStringLiteral("XY999"));
 
@@ -515,41 +558,26 @@ void TestLink::familyTrigger()
     QCOMPARE(r.g.RecvDt[12], 12);
 }
 
-void TestLink::writeHoldStopsPoll()
-{
-    Rig r;
-    r.start();
-    r.line.written.clear();
-    r.g.WriteHold = 1;
-    r.line.feed(answer("ALM;0"));  // other kinds keep the cycle going
-    QCOMPARE(r.line.written.size(), 1);
-    r.line.feed(status("DV410"));
-    QCOMPARE(r.line.written.size(), 1);
-    QCOMPARE(r.g.ResWait, 0);
-}
-
 void TestLink::timeout_data()
 {
     QTest::addColumn<Builder>("lost");
     QTest::addColumn<bool>("asks");
     QTest::addColumn<int>("reply");  // Answer when asked
     QTest::addColumn<QByteArray>("next");
-    QTest::addColumn<int>("prmBlock");
+    QTest::addColumn<bool>("givenUp");  // the lost exchange is abandoned
 
     const auto retry = static_cast<int>(Prompt::Answer::Retry);
     const auto cancel = static_cast<int>(Prompt::Answer::Cancel);
-    QTest::newRow("S silent") << Builder(ReqS) << false << 0 << QByteArray("S") << 0;
-    QTest::newRow("IO silent") << Builder(ReqIO) << false << 0 << QByteArray("S") << 0;
-    QTest::newRow("MON silent") << Builder([](AppGlobals &g) { ReqMON(g, 3); }) << false << 0
-                                << QByteArray("S") << 0;
-    QTest::newRow("ALM retry") << Builder(ReqALM) << true << retry << QByteArray("ALM") << 1;
-    QTest::newRow("ALM cancel") << Builder(ReqALM) << true << cancel << QByteArray("S") << 0;
-    QTest::newRow("R retry") << Builder(ReqR) << true << retry << QByteArray("R;01") << 1;
-    QTest::newRow("command cancel") << Builder([](AppGlobals &g) {
-        g.SendBuf = "SVON";
-        FrameMk(g);
-    }) << true << cancel << QByteArray("S")
-                                    << 0;
+    QTest::newRow("S silent") << Builder(ReqS) << false << 0 << QByteArray("S") << true;
+    QTest::newRow("IO silent") << Builder(ReqIO) << false << 0 << QByteArray("S") << true;
+    QTest::newRow("MON silent") << Builder([] { return ReqMON(3); }) << false << 0
+                                << QByteArray("S") << true;
+    QTest::newRow("ALM retry") << Builder(ReqALM) << true << retry << QByteArray("ALM") << false;
+    QTest::newRow("ALM cancel") << Builder(ReqALM) << true << cancel << QByteArray("S") << true;
+    QTest::newRow("R retry") << Builder([] { return ReqR(1); }) << true << retry
+                             << QByteArray("R;01") << false;
+    QTest::newRow("command cancel") << Builder([] { return QByteArray("SVON"); }) << true
+                                    << cancel << QByteArray("S") << true;
 }
 
 void TestLink::timeout()
@@ -558,17 +586,16 @@ void TestLink::timeout()
     QFETCH(bool, asks);
     QFETCH(int, reply);
     QFETCH(QByteArray, next);
-    QFETCH(int, prmBlock);
+    QFETCH(bool, givenUp);
     Rig r;
     r.line.open(QStringLiteral("/dev/ttyS0"));
-    r.g.PrmBlock = 1;
     r.g.StatusWord = 0x80808000;
     r.g.RecvBuf = answer("S;1");
-    lost(r.g);
-    r.link.Send();
+    r.link.sendWhenFree(lost());
     r.line.written.clear();
     r.line.pending = "stale";
-    QSignalSpy write(&r.link, &DriveLink::writeButtonEnabled);
+    QSignalSpy lostSpy(&r.link, &DriveLink::exchangeLost);
+    QSignalSpy cancelled(&r.link, &DriveLink::exchangeCancelled);
     if (asks)
         r.prompt.answer(static_cast<Prompt::Answer>(reply));
 
@@ -577,11 +604,12 @@ void TestLink::timeout()
     r.link.tick();
 
     QCOMPARE(r.sent(), QList<QByteArray>{next});
-    QCOMPARE(r.g.ResWait, 1);
+    QVERIFY(r.link.waiting());
     QCOMPARE(r.g.StatusWord, 0u);
     QCOMPARE(r.g.FamilyReinit, 1);
-    QCOMPARE(r.g.PrmBlock, prmBlock);
-    QCOMPARE(write.size(), 1);
+    QCOMPARE(lostSpy.size(), 1);
+    QCOMPARE(lostSpy[0][0].toByteArray(), lost());
+    QCOMPARE(cancelled.size(), givenUp ? 1 : 0);
     QCOMPARE(r.prompt.shown.size(), asks ? 1 : 0);
     if (asks) {
         const auto &m = r.prompt.shown[0];
@@ -599,8 +627,7 @@ void TestLink::queuedCommandSentAtTimeout()
     Rig r;
     r.start();
     r.line.written.clear();
-    r.g.SendBuf = "ARST";
-    FrameMk(r.g);
+    r.link.queueCommand("ARST");
     r.ticks(16);
     QCOMPARE(r.sent(), QList<QByteArray>{"ARST"});
     QCOMPARE(r.g.FamilyReinit, 0);
@@ -611,15 +638,12 @@ void TestLink::counterStopsWhileMessageOpen()
 {
     Rig r;
     r.start();
+    r.ask("ALM");
     r.line.written.clear();
-    ReqALM(r.g);
-    r.link.Send();
     bool checked = false;
     r.prompt.onShow = [&](const ScriptedPrompt::Shown &) {
         QVERIFY(r.link.failureMessageOpen());
-        const int before = r.g.ResCnt;
         r.ticks(40);  // no second message may open
-        QCOMPARE(r.g.ResCnt, before);
         checked = true;
     };
     r.prompt.answer(Prompt::Answer::Retry);
@@ -627,7 +651,9 @@ void TestLink::counterStopsWhileMessageOpen()
     QVERIFY(checked);
     QVERIFY(!r.link.failureMessageOpen());
     QCOMPARE(r.prompt.shown.size(), 1);
-    QCOMPARE(r.g.ResCnt, 0);
+    // The retried request has a fresh count.
+    r.ticks(15);
+    QCOMPARE(r.sent(), QList<QByteArray>{"ALM"});
 }
 
 void TestLink::lateAnswerDuringMessage()
@@ -636,44 +662,38 @@ void TestLink::lateAnswerDuringMessage()
     // must not put a second request on the line.
     Rig r;
     r.start();
-    ReqALM(r.g);
-    r.link.Send();
+    r.ask("ALM");
     r.line.written.clear();
     r.prompt.onShow = [&](const ScriptedPrompt::Shown &) { r.line.feed(answer("ALM;0")); };
     r.prompt.answer(Prompt::Answer::Retry);
     r.ticks(16);
     QCOMPARE(r.line.written.size(), 1);
-    QCOMPARE(r.g.ResWait, 1);
+    QVERIFY(r.link.waiting());
 }
 
-void TestLink::timeoutHidesEepromNotice()
+void TestLink::timeoutHandlingSignals()
 {
+    // Every time-out is announced and its end too, also on an idle link; a lost exchange only
+    // when one was outstanding.
     Rig r;
-    QSignalSpy hidden(&r.link, &DriveLink::eepromNoticeHidden);
-    r.g.EepWriteState = 1;
-    r.g.WriteHold = 1;
-    r.ticks(16);  // idle link: only the notice is cleared
-    QCOMPARE(hidden.size(), 1);
-    QCOMPARE(r.g.EepWriteState, 0);
-    QCOMPARE(r.g.WriteHold, 0);
-    QVERIFY(r.prompt.shown.isEmpty());
-
-    // A write acknowledged while the failure message is open: the notice goes and the message
-    // comes once more.
-    r.start();
-    ReqR(r.g);
-    r.link.Send();
-    r.prompt.onShow = [&](const ScriptedPrompt::Shown &) {
-        r.prompt.onShow = nullptr;
-        r.g.EepWriteState = 2;
-    };
-    r.prompt.answer(Prompt::Answer::Cancel);
-    r.prompt.answer(Prompt::Answer::Ok);
+    QStringList seen;
+    connect(&r.link, &DriveLink::timedOut, &r.link, [&] { seen << "timedOut"; });
+    connect(&r.link, &DriveLink::exchangeLost, &r.link, [&] { seen << "lost"; });
+    connect(&r.link, &DriveLink::exchangeCancelled, &r.link, [&] { seen << "cancelled"; });
+    connect(&r.link, &DriveLink::timeOutHandled, &r.link, [&] {
+        QVERIFY(!r.link.failureMessageOpen());
+        seen << "handled";
+    });
     r.ticks(16);
-    QCOMPARE(r.prompt.shown.size(), 2);
-    QCOMPARE(r.prompt.shown[1].text, r.prompt.shown[0].text);
-    QCOMPARE(hidden.size(), 2);
-    QCOMPARE(r.g.EepWriteState, 0);
+    QCOMPARE(seen, (QStringList{"timedOut", "handled"}));
+    seen.clear();
+    r.start();
+    r.ask("R;00");
+    seen.clear();
+    r.prompt.answer(Prompt::Answer::Cancel);
+    r.ticks(16);
+    QCOMPARE(seen, (QStringList{"timedOut", "lost", "cancelled", "handled"}));
+    QCOMPARE(r.sent().last(), QByteArray("S"));
 }
 
 void TestLink::blinkPhase()
@@ -738,7 +758,7 @@ void TestLink::commStartFailures()
     QCOMPARE(r.prompt.texts(), text.isEmpty() ? QStringList() : QStringList{text});
     QCOMPARE(r.prompt.titles(), title.isEmpty() ? QStringList() : QStringList{title});
     QVERIFY(r.line.written.isEmpty());
-    QCOMPARE(r.g.ResWait, 0);
+    QVERIFY(!r.link.waiting());
     r.ticks(40);  // an idle link stays idle and quiet
     QVERIFY(r.line.written.isEmpty());
 }

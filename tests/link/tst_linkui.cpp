@@ -82,8 +82,13 @@ void TestLinkUi::titleBarDesign()
     TitleBar t(g, link, prompt);
     QCOMPARE(t.size(), QSize(9285 / 15, 510 / 15));
     QCOMPARE(t.LblMSEL->text(), QStringLiteral("MQM ------"));
-    QCOMPARE(t.TimerDateTime->interval(), 100);
-    QVERIFY(t.TimerDateTime->isActive());
+    // The 100 ms tick is the link's; it runs once started, with or without the title bar.
+    QVERIFY(!link.ticking());
+    link.startTicking();
+    QVERIFY(link.ticking());
+    QCOMPARE(link.findChild<QTimer *>(QStringLiteral("TimerDateTime"))->interval(), 100);
+    link.stopTicking();
+
     QCOMPARE(t.findChild<QLabel *>(QStringLiteral("LblMon(2)")), t.LblMon[2]);
 }
 
@@ -95,7 +100,6 @@ void TestLinkUi::titleBarFollowsLink()
     ScriptedPrompt prompt;
     DriveLink link(g, line, prompt);
     TitleBar t(g, link, prompt);
-    t.TimerDateTime->stop();
     t.applyCaptions(true);
 
     link.CommStart();
@@ -117,8 +121,6 @@ void TestLinkUi::titleBarFollowsLink()
     QCOMPARE(t.LblSVON->palette().color(QPalette::Window), QColor(255, 0, 0));
     QVERIFY(!t.LblDateTime->text().isEmpty());
 
-    Q_EMIT link.motorModel(QStringLiteral("MQM 1234"));
-    QCOMPARE(t.LblMSEL->text(), QStringLiteral("MQM 1234"));
     t.setDiagnosticText(QStringLiteral(" 12"));
     QCOMPARE(t.LblMon[2]->text(), QStringLiteral(" 12"));
 }

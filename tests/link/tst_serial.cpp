@@ -180,7 +180,7 @@ void TestSerial::peerDrivesTheCycle()
     DriveLink link(g, line, prompt);
     link.setPortPath(peer.path);
     link.setActiveTagSource([] { return QStringLiteral("1"); });
-    link.setPollBuilder(QStringLiteral("1"), [&] { ReqIO(g); });
+    link.setPollBuilder(QStringLiteral("1"), [] { return ReqIO(); });
     QSignalSpy info(&link, &DriveLink::softwareInfo);
 
     link.CommStart();

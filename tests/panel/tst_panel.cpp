@@ -16,9 +16,15 @@
 
 namespace {
 
-QByteArray framed(const char *command)
+QByteArray framed(const QByteArray &command)
 {
     return QByteArray(1, STX) + "99;" + command + QByteArray(1, EOT);
+}
+
+// The frame waiting in the link's outgoing slot, or nothing.
+QByteArray slot(const DriveLink &link)
+{
+    return link.queued().isEmpty() ? QByteArray() : framed(link.queued());
 }
 
 // Lamps as bit masks: bit i for LblON(i) / LblOFF(i).
@@ -174,12 +180,12 @@ void TestPanel::twoClicksBeforeTheCycleQueueOneCommand()
     w.LblRecv->setText(QStringLiteral("old answer"));
     w.CmdON[0]->click();
     w.CmdON[0]->click();
-    QCOMPARE(g->SendBuf, framed("SVON"));
+    QCOMPARE(slot(*link), framed("SVON"));
     QCOMPARE(w.LblStr->text(), QStringLiteral("SVON"));
     QCOMPARE(w.LblRecv->text(), QString());
     // A later command replaces the queued one.
     w.CmdOFF[1]->click();
-    QCOMPARE(g->SendBuf, framed("EMCOFF"));
+    QCOMPARE(slot(*link), framed("EMCOFF"));
 }
 
 void TestPanel::functionKeys_data()
@@ -209,21 +215,21 @@ void TestPanel::functionKeys()
     CommComm w(*g, *link, *prompt);
     w.adaptFamily(family);
     QTest::keyClick(fromList ? static_cast<QWidget *>(w.CmbMON) : &w, Qt::Key(key));
-    QCOMPARE(g->SendBuf, queued);
+    QCOMPARE(slot(*link), queued);
     QVERIFY(!w.CmbMON->view()->isVisible());
 }
 
 void TestPanel::statusAnswerLightsLamps()
 {
     CommComm w(*g, *link, *prompt);
-    Q_EMIT link->panelLamps(1, 0, 0);
-    Q_EMIT link->panelLamps(6, 0, 0);
+    w.showLamps(1, 0, 0);
+    w.showLamps(6, 0, 0);
     QVERIFY(w.LblON[6]->autoFillBackground());
     QVERIFY(!w.LblON[7]->autoFillBackground());
     QVERIFY(!w.LblOFF[6]->autoFillBackground());
     QVERIFY(!w.LblON[0]->autoFillBackground());
     QVERIFY(w.LblOFF[0]->autoFillBackground());
-    Q_EMIT link->pointValue(-12);
+    w.showPoint(-12);
     QCOMPARE(w.LblPnt->text(), QStringLiteral("-12"));
 }
 
@@ -253,25 +259,26 @@ void TestPanel::throughTheLink()
 {
     CommComm w(*g, *link, *prompt);
     link->setActiveTagSource([] { return QStringLiteral("4"); });
-    line->open(QStringLiteral("/dev/null"));
+    const auto reply = [this](const QByteArray &body) {
+        link->receiveBytes(QByteArray(1, STX) + "99;" + body + QByteArray(1, ETX));
+    };
+    link->CommStart();
+    line->written.clear();
 
     // Two clicks before the cycle's next turn: one command on the wire, then the cycle goes on.
     w.CmdON[0]->click();
     w.CmdON[0]->click();
-    link->PollNext();
+    reply("S;0");
     QCOMPARE(line->written, framed("SVON"));
-    line->written.clear();
-    g->PollAlt = 1;
     w.CmbMON->setCurrentIndex(16);
-    link->PollNext();
-    QCOMPARE(line->written, framed("MON;10"));
+    reply("SVON");
+    QCOMPARE(w.LblRecv->text(), QString::fromLatin1(QByteArray(1, STX) + "99;SVON" + ETX));
+    reply("S;0");
+    QCOMPARE(line->written, framed("SVON") + framed("S") + framed("MON;10"));
 
-    link->receiveBytes(QByteArray(1, STX) + "99;MON;10;FFFFE0BF" + QByteArray(1, ETX));
+    reply("MON;10;FFFFE0BF");
     QCOMPARE(w.LblMON->text(), QStringLiteral("FFFFE0BF"));
     QCOMPARE(w.LblAmari->text(), QStringLiteral("7999"));
-    const QByteArray answer = QByteArray(1, STX) + "99;SVON" + QByteArray(1, ETX);
-    link->receiveBytes(answer);
-    QCOMPARE(w.LblRecv->text(), QString::fromLatin1(answer));
 }
 
 KTV_TEST_MAIN(TestPanel)

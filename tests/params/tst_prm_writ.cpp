@@ -3,6 +3,7 @@
 #include "FakeSerialLine.h"
 #include "ParamFile.h"
 #include "ParamTable.h"
+#include "ParamTransfer.h"
 #include "Prm_Writ.h"
 #include "Requests.h"
 #include "ScriptedPrompt.h"
@@ -35,6 +36,7 @@ struct Fixture
     ScriptedPrompt prompt;
     DriveLink link{g, line, prompt};
     Prm_Writ w{g, link, prompt};
+    ParamTransfer transfer{g, link, prompt, w.transferAccess()};  // keeps the buttons
     QSignalSpy sent{&link, &DriveLink::frameSent};
 
     explicit Fixture(bool maintenance = false)
@@ -216,8 +218,8 @@ void TestPrmWrit::functionKeys()
     QCOMPARE(reads.count(), 1);
     QCOMPARE(writes.count(), 0);
 
-    Q_EMIT f.link.readButtonEnabled(false);
-    Q_EMIT f.link.writeButtonEnabled(true);
+    f.w.setReadEnabled(false);
+    f.w.setWriteEnabled(true);
     QVERIFY(!f.w.readEnabled());
     QTest::keyClick(&f.w, Qt::Key_F4);
     QCOMPARE(reads.count(), 1);
@@ -299,9 +301,9 @@ void TestPrmWrit::hexBoxReachesFrameAndFileUnchanged()
 
     // Box to drive frame: the hex text goes out as typed.
     f.g.PrmBlock = 0;
-    ReqW(f.g,
-         ParamBoxes{[&](int n) { return f.w.boxText(n); }, [&](int n) { return f.w.boxTag(n); }});
-    const QList<QByteArray> fields = f.g.SendBuf.mid(4, f.g.SendBuf.size() - 5).split(';');
+    const QList<QByteArray> fields =
+        ReqW(f.g, [&](int n) { return f.w.boxText(n); }, [&](int n) { return f.w.boxTag(n); })
+            .split(';');
     QCOMPARE(fields.at(0), QByteArray("W"));
     QCOMPARE(fields.at(2 + 38), QByteArray("1F"));
 
@@ -316,6 +318,9 @@ void TestPrmWrit::hexBoxReachesFrameAndFileUnchanged()
     f.sent.clear();
     f.w.CmdFile[0]->click();
     QCOMPARE(f.w.boxText(38), QStringLiteral("1F"));
+    // The save's status request is still outstanding: the load's follows its answer.
+    QCOMPARE(f.statusFrames(), 0);
+    f.line.feed("\x02" "99;S;0\x03");
     QCOMPARE(f.statusFrames(), 1);
 }
 

@@ -101,7 +101,7 @@ void TestStatus::motorModel()
     QFETCH(QString, name);
     QFETCH(int, code);
     g->MotorCode = 3;  // from an earlier answer
-    QSignalSpy shown(link, &DriveLink::motorModel);
+    QSignalSpy shown(handler, &StatusHandler::motorModel);
     status(0, raw);
     if (name.isEmpty()) {
         QCOMPARE(g->MotorCode, 3);
@@ -181,15 +181,15 @@ void TestStatus::fullScale()
 void TestStatus::windowsGetTheirFieldsInOrder()
 {
     QStringList order;
-    connect(link, &DriveLink::statusFlags, this, [&](quint32 w) {
+    connect(handler, &StatusHandler::statusFlags, this, [&](quint32 w) {
         QCOMPARE(g->StatusWord, w);
         order << QStringLiteral("flags %1").arg(w, 0, 16);
     });
-    connect(link, &DriveLink::pointValue, this,
+    connect(handler, &StatusHandler::pointValue, this,
             [&](qint32 v) { order << QStringLiteral("point %1").arg(v); });
     connect(handler, &StatusHandler::eepromNotice, this, [&](bool) { order << "eeprom"; });
-    connect(link, &DriveLink::motorModel, this, [&](const QString &n) { order << n; });
-    connect(link, &DriveLink::panelLamps, this, [&](qint32 a, qint32 b, qint32 c) {
+    connect(handler, &StatusHandler::motorModel, this, [&](const QString &n) { order << n; });
+    connect(handler, &StatusHandler::panelLamps, this, [&](qint32 a, qint32 b, qint32 c) {
         // The full-scale values are taken last.
         QCOMPARE(int(g->TorqueFullScale), 484);
         order << QStringLiteral("lamps %1 %2 %3").arg(a).arg(b).arg(c);

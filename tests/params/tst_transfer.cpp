@@ -51,6 +51,10 @@ private Q_SLOTS:
     void noTransferStartsTwice();
     void familyAdaptationAndWriteButton_data();
     void familyAdaptationAndWriteButton();
+    void writeBlock_data();
+    void writeBlock();
+    void writeBlockValues();
+    void timeoutHidesEepromNotice();
 
 private:
     void reply(const QByteArray &kind, const QList<QByteArray> &fields);
@@ -87,7 +91,6 @@ void TestTransfer::init()
     auto note = [this](bool show) { notices << (show ? "show" : "hide"); };
     connect(transfer, &ParamTransfer::eepromNotice, this, note);
     connect(statusHandler, &StatusHandler::eepromNotice, this, note);
-    connect(link, &DriveLink::eepromNoticeHidden, this, [note] { note(false); });
     link->CommStart();
     QCOMPARE(sent(), QByteArray("S"));
 }
@@ -157,7 +160,7 @@ void TestTransfer::readFillsBothBlocks()
 
     transfer->StartRead();
     QVERIFY(!editor->readOn);
-    QCOMPARE(command(g->SendBuf), QByteArray("R;00"));  // leaves with the cycle
+    QCOMPARE(sent(), QByteArray("S"));  // the block leaves with the cycle
     status(family);
     QCOMPARE(sent(), QByteArray("R;00"));
     readReply(0, 49);
@@ -184,7 +187,8 @@ void TestTransfer::readFillsBothBlocks()
     editor->text[65] = QStringLiteral("7");
     g->MotorCode = *editedMotorCode(family, editor->text[65]);
     transfer->StartWrite();
-    const QList<QByteArray> values = command(g->SendBuf).split(';');
+    status(family);
+    const QList<QByteArray> values = sent().split(';');
     QCOMPARE(values.at(2 + 2), QByteArray("FFFFFFFB"));
     QCOMPARE(values.at(2 + 30), QByteArray("1A"));  // hex as read, or 26 as hex
 }
@@ -261,7 +265,8 @@ void TestTransfer::writeComparesMotorType()
     readAll();
     editor->text[65] = p65;
     const int framesBefore = int(line->written.size());
-    g->ResCnt = 9;
+    for (int i = 0; i < 9; ++i)
+        link->tick();
     if (asks) {
         prompt->answer(yes ? Prompt::Answer::Yes : Prompt::Answer::No);
         prompt->onShow = [this](const ScriptedPrompt::Shown &) {
@@ -272,10 +277,10 @@ void TestTransfer::writeComparesMotorType()
 
     if (!asks) {
         QVERIFY(prompt->shown.isEmpty());
-        QCOMPARE(g->WriteHold, 0);
-        QVERIFY(command(g->SendBuf).startsWith("W;00;"));  // waits for the cycle
-        QCOMPARE(int(line->written.size()), framesBefore);
+        QCOMPARE(int(line->written.size()), framesBefore);  // waits for the cycle
         QCOMPARE(notices, QStringList{"show"});
+        status(family);
+        QVERIFY(sent().startsWith("W;00;"));
         return;
     }
     QCOMPARE(prompt->shown.size(), 1);
@@ -284,25 +289,25 @@ void TestTransfer::writeComparesMotorType()
     QCOMPARE(q.title, QStringLiteral("Warning"));
     QCOMPARE(q.buttons, Prompt::Buttons::YesNo);
     QCOMPARE(q.defaultAnswer, Prompt::Answer::No);
-    QCOMPARE(g->ResCnt, 0);
+    // The question gave the outstanding exchange a fresh count: no time-out for 15 ticks.
+    for (int i = 0; i < 15; ++i)
+        link->tick();
+    QCOMPARE(int(line->written.size()), framesBefore);
     if (!yes) {
-        QCOMPARE(g->WriteHold, 0);
         QVERIFY(editor->writeOn);
-        QVERIFY(g->SendBuf.isEmpty());
-        QCOMPARE(int(line->written.size()), framesBefore);
         QCOMPARE(g->EepWriteState, 0);
         QVERIFY(notices.isEmpty());
+        status(family);
+        QCOMPARE(sent(), QByteArray("S"));
         return;
     }
-    // Sent at once, and the status answer still on the way holds the poll back.
-    QCOMPARE(g->WriteHold, 1);
-    QCOMPARE(int(line->written.size()), framesBefore + 1);
-    QVERIFY(sent().startsWith("W;00;"));
+    // The status request is still outstanding: the block goes right after its answer, the
+    // one request on the line.
     QCOMPARE(notices, QStringList{"show"});
     status(family);
     QCOMPARE(int(line->written.size()), framesBefore + 1);
+    QVERIFY(sent().startsWith("W;00;"));
     reply("W", {});
-    QCOMPARE(g->WriteHold, 0);
     QCOMPARE(sent(), QByteArray("S"));
     QVERIFY(editor->writeOn);
 }
@@ -311,7 +316,7 @@ void TestTransfer::yesKeepsOneRequestOutstanding()
 {
     // The I/O monitor is the active window: its "IO" request alternates with "S".
     link->setActiveTagSource([] { return QStringLiteral("1"); });
-    link->setPollBuilder(QStringLiteral("1"), [this] { ReqIO(*g); });
+    link->setPollBuilder(QStringLiteral("1"), [] { return ReqIO(); });
     status();
     readAll();
     QCOMPARE(sent(), QByteArray("IO"));
@@ -321,7 +326,6 @@ void TestTransfer::yesKeepsOneRequestOutstanding()
     transfer->StartWrite();
     // Not sent beside the outstanding "IO": it takes the place of the next poll.
     QCOMPARE(int(line->written.size()), framesBefore);
-    QCOMPARE(g->WriteHold, 0);
     reply("IO", {"0"});
     QVERIFY(sent().startsWith("W;00;"));
     reply("W", {});
@@ -344,7 +348,7 @@ void TestTransfer::badMotorTypeRefusesWrite()
                      : QStringLiteral("モータ型式選択の値が不正です。設定値を確認してください。"));
         QCOMPARE(prompt->shown.last().title,
                  english ? QStringLiteral("Error") : QStringLiteral("エラー"));
-        QVERIFY(g->SendBuf.isEmpty());
+        QVERIFY(link->queued().isEmpty());
         QCOMPARE(g->EepWriteState, 0);
         QVERIFY(editor->writeOn);
         QCOMPARE(transfer->state(), ParamTransfer::State::Idle);
@@ -556,10 +560,7 @@ void TestTransfer::windowCommandGoesFirst()
     status();
     readAll();
     editor->text[65] = QStringLiteral("5");
-    const auto command = [this] {
-        g->SendBuf = "SVON";
-        FrameMk(*g);
-    };
+    const auto command = [this] { link->queueCommand("SVON"); };
     if (when == "start read" || when == "start write") {
         command();
         when == "start read" ? transfer->StartRead() : transfer->StartWrite();
@@ -586,11 +587,10 @@ void TestTransfer::noTransferStartsTwice()
     transfer->StartRead();
     transfer->StartWrite();
     transfer->StartRead();
-    QCOMPARE(command(g->SendBuf), QByteArray("R;00"));
     status();
+    QCOMPARE(sent(), QByteArray("R;00"));
     readReply(0, 49);
     transfer->StartWrite();
-    QCOMPARE(command(g->SendBuf), QByteArray());
     QCOMPARE(sent(), QByteArray("R;01"));
     readReply(50, 79);
     QVERIFY(editor->writeOn);
@@ -605,7 +605,7 @@ void TestTransfer::noTransferStartsTwice()
     QVERIFY(sent().startsWith("W;01;"));
     transfer->StartWrite();
     transfer->StartRead();
-    QVERIFY(g->SendBuf.isEmpty());
+    QVERIFY(link->queued().isEmpty());
     QCOMPARE(g->PrmBlock, 1);
     reply("W", {});
     QCOMPARE(g->PrmBlock, 0);
@@ -655,6 +655,80 @@ void TestTransfer::familyAdaptationAndWriteButton()
     QCOMPARE(editor->readOn, read);
     QCOMPARE(editor->writeOn, write);
     QCOMPARE(g->FamilyKnown, 1);
+}
+
+void TestTransfer::writeBlock_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<int>("block");
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("count");
+    QTest::newRow("block 0") << "DV730" << 0 << 0 << 50;
+    QTest::newRow("block 1 DV730") << "DV730" << 1 << 50 << 40;
+    QTest::newRow("block 1 DV410") << "DV410" << 1 << 50 << 30;
+    QTest::newRow("block 1 unknown family") << "H----" << 1 << 50 << 30;
+}
+
+void TestTransfer::writeBlock()
+{
+    QFETCH(QString, family);
+    QFETCH(int, block);
+    QFETCH(int, first);
+    QFETCH(int, count);
+    AppGlobals a;
+    a.DriveFamily = family;
+    a.PrmBlock = block;
+    QByteArray expected = block == 0 ? "W;00" : "W;01";
+    for (int i = first; i < first + count; ++i)
+        expected += ';' + QByteArray::number(i + 1, 16).toUpper();
+    QCOMPARE(ReqW(a, [](int i) { return QString::number(i + 1); }, [](int) { return QString(); }),
+             expected);
+}
+
+void TestTransfer::writeBlockValues()
+{
+    // Typed values: negative, fractional, empty, junk; "H" boxes of DV410 go out as typed.
+    const QStringList texts{"-1", "2.5", "", "abc", "3.5", "00FF", "00ff"};
+    const QStringList tags{"", "", "", "", "", "H", "T"};
+    const auto text = [&](int i) { return i < texts.size() ? texts[i] : QString("0"); };
+    const auto tag = [&](int i) { return i < tags.size() ? tags[i] : QString(); };
+    AppGlobals a;
+    a.DriveFamily = QStringLiteral("DV410");
+    QVERIFY(ReqW(a, text, tag).startsWith("W;00;FFFFFFFF;2;0;0;4;00FF;0;0;"));
+    a.DriveFamily = QStringLiteral("DV730");
+    QVERIFY(ReqW(a, text, tag).startsWith("W;00;FFFFFFFF;2;0;0;4;0;0;0;"));
+}
+
+void TestTransfer::timeoutHidesEepromNotice()
+{
+    // A notice left over on a quiet line goes with the next time-out, without a message.
+    g->EepWriteState = 1;
+    status();
+    timeout();
+    QCOMPARE(notices, QStringList{"hide"});
+    QCOMPARE(g->EepWriteState, 0);
+    QVERIFY(prompt->shown.isEmpty());
+
+    // A write acknowledged while the failure message is open: the notice goes and the message
+    // comes once more.
+    notices.clear();
+    status();
+    readAll();
+    editor->text[65] = QStringLiteral("5");
+    transfer->StartWrite();
+    status();
+    QVERIFY(sent().startsWith("W;00;"));
+    prompt->onShow = [this](const ScriptedPrompt::Shown &) {
+        prompt->onShow = nullptr;
+        reply("W", {});  // the late acknowledgement
+    };
+    prompt->answer(Prompt::Answer::Cancel);
+    prompt->answer(Prompt::Answer::Ok);
+    timeout();
+    QCOMPARE(prompt->shown.size(), 2);
+    QCOMPARE(prompt->shown[1].text, prompt->shown[0].text);
+    QCOMPARE(notices, QStringList({"show", "hide", "hide"}));
+    QCOMPARE(g->EepWriteState, 0);
 }
 
 KTV_TEST_MAIN(TestTransfer)

@@ -96,7 +96,7 @@ void TestTransferSim::init()
             [this](bool show) { notices << (show ? "show" : "hide"); });
     connect(statusHandler, &StatusHandler::eepromNotice, this,
             [this](bool show) { notices << (show ? "show" : "hide"); });
-    connect(link, &DriveLink::statusFlags, this, [this](quint32 word) {
+    connect(statusHandler, &StatusHandler::statusFlags, this, [this](quint32 word) {
         if (g->EepWriteState == 2 && (word & (1u << 29)))
             ++busyWhileWaiting;
     });
@@ -230,11 +230,13 @@ void TestTransferSim::motorTypeMismatchAsksFirst()
     QCOMPARE(drive->param(3), before3);
     QVERIFY(notices.isEmpty());
 
-    // Yes: block 0 goes out at once, block 1 follows; the drive then reports the new model.
+    // Yes: block 0 goes out as soon as the line is free, block 1 follows; the drive then
+    // reports the new model.
     prompt->answer(Prompt::Answer::Yes);
     transfer->StartWrite();
+    QVERIFY(line->pump());
     QVERIFY(line->requests.last().startsWith("W;00;"));
-    QVERIFY(runUntil([this] { return g->EepWriteState == 0 && g->WriteHold == 0; }));
+    QVERIFY(runUntil([this] { return g->EepWriteState == 0; }));
     QCOMPARE(drive->param(65), otherType);
     QCOMPARE(drive->param(3), 77);
     QVERIFY(runUntil([this, code] { return g->MotorCode != code; }, 10));

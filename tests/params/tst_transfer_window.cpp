@@ -39,6 +39,19 @@ private Q_SLOTS:
 private:
     void start(bool maintenance);
     void feed(const QByteArray &frame) { line->feed(frame); }
+    // The drive answers the outstanding request (a status answer for "S").
+    void answerPoll()
+    {
+        const QByteArray kind = framing::kindOf(link->outstanding());
+        feed(kind == "S" ? frames::status("DV410", 0, 7) : frames::answer(kind));
+    }
+    // A status answer, once the window's poll that may be outstanding has had its own answer.
+    void status(quint32 word = 0)
+    {
+        if (link->outstanding() == "IO")
+            answerPoll();
+        feed(frames::status("DV410", word, 7));
+    }
     QByteArray sent() const { return command(line->last()); }
     Prm_Writ *editor() const { return window->prmWrit(); }
     void readAll();
@@ -76,7 +89,7 @@ void TestTransferWindow::start(bool maintenance)
     if (maintenance)
         window->SetMaintenanceView(true);
     QCOMPARE(sent(), QByteArray("S"));
-    feed(frames::status("DV410", 0, 7));
+    status(0);
     QCOMPARE(window->titleBar()->LblMSEL->text(), QStringLiteral("MQM-20-B01"));
     QVERIFY(editor()->CmdRW[0]->isEnabled());
     QVERIFY(!editor()->CmdRW[1]->isEnabled());
@@ -86,7 +99,7 @@ void TestTransferWindow::readAll()
 {
     editor()->CmdRW[0]->click();
     QVERIFY(!editor()->CmdRW[0]->isEnabled());
-    feed(frames::status("DV410", 0, 7));
+    status(0);
     QCOMPARE(sent(), QByteArray("R;00"));
     feed(frames::readBlock(0, 49));
     QCOMPARE(sent(), QByteArray("R;01"));
@@ -120,7 +133,7 @@ void TestTransferWindow::readEditWriteAndEepromNotice()
     QVERIFY(notice->isVisible());
     QVERIFY(!editor()->CmdRW[1]->isEnabled());
 
-    feed(frames::status("DV410", 0, 7));
+    answerPoll();  // the block follows the answer to the poll on the line
     const QList<QByteArray> block0 = sent().split(';');
     QCOMPARE(block0.size(), 52);
     QCOMPARE(block0.at(2 + 3), QByteArray("4D"));
@@ -135,9 +148,9 @@ void TestTransferWindow::readEditWriteAndEepromNotice()
     QCOMPARE(sent(), QByteArray("S"));
     QVERIFY(editor()->CmdRW[1]->isEnabled());
 
-    feed(frames::status("DV410", 1u << 29, 7));  // the drive is still storing
+    status(1u << 29);  // the drive is still storing
     QVERIFY(notice->isVisible());
-    feed(frames::status("DV410", 0, 7));
+    status(0);
     QVERIFY(!notice->isVisible());
 }
 
@@ -147,7 +160,8 @@ void TestTransferWindow::lostWriteHidesNoticeAndDisablesButtons()
     readAll();
     editor()->TxtPrm[65]->setText(QStringLiteral("9"));
     editor()->CmdRW[1]->click();
-    feed(frames::status("DV410", 0, 7));
+    answerPoll();
+    QVERIFY(sent().startsWith("W;00;"));
     QVERIFY(window->eepromWriteForm()->isVisible());
     prompt->answer(Prompt::Answer::Cancel);
     for (int i = 0; i < 16; ++i)
@@ -157,7 +171,7 @@ void TestTransferWindow::lostWriteHidesNoticeAndDisablesButtons()
     QVERIFY(!editor()->CmdRW[0]->isEnabled());
     QVERIFY(!editor()->CmdRW[1]->isEnabled());
     // The next status answer re-adapts and reading is possible again.
-    feed(frames::status("DV410", 0, 7));
+    status(0);
     readAll();
 }
 

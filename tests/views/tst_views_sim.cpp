@@ -113,6 +113,9 @@ void TestViewsSim::init()
     mente->applyCaptions(true);
     panel->applyCaptions(true);
     mon2->setMaintenanceView(true);
+    connect(status, &StatusHandler::statusFlags, mon2, &Mon2::updateStatusFlags);
+    connect(status, &StatusHandler::pointValue, panel, &CommComm::showPoint);
+    connect(status, &StatusHandler::panelLamps, panel, &CommComm::showLamps);
     active.clear();
     commands.clear();
     link->setActiveTagSource([this] { return active; });

@@ -24,9 +24,15 @@ using views::kOpen;
 
 namespace {
 
-QByteArray framed(const char *command)
+QByteArray framed(const QByteArray &command)
 {
     return QByteArray(1, STX) + "99;" + command + QByteArray(1, EOT);
+}
+
+// The frame waiting in the link's outgoing slot, or nothing.
+QByteArray slot(const DriveLink &link)
+{
+    return link.queued().isEmpty() ? QByteArray() : framed(link.queued());
 }
 
 QColor lampColour(const QLabel *l)
@@ -104,8 +110,8 @@ void TestViewsWindows::cleanup()
 void TestViewsWindows::mon2StatusRowsFromStatusAnswer()
 {
     Mon2 w(*g, *link, *prompt);
-    Q_EMIT link->statusFlags(0xFFFFFFFFu);
-    Q_EMIT link->statusFlags(0x80000000u);
+    w.updateStatusFlags(0xFFFFFFFFu);
+    w.updateStatusFlags(0x80000000u);
     for (int k = 0; k < views::kStatusLabels; ++k)
         QCOMPARE(w.LblSS[k]->text(), k == 6 ? kOn : kOff);
     QCOMPARE(w.LblDosa[6]->text(), QStringLiteral("S-ON"));
@@ -114,12 +120,12 @@ void TestViewsWindows::mon2StatusRowsFromStatusAnswer()
 void TestViewsWindows::mon2SameWordTwiceLeavesRowsAlone()
 {
     Mon2 w(*g, *link, *prompt);
-    Q_EMIT link->statusFlags(0x80000000u);
+    w.updateStatusFlags(0x80000000u);
     // A caption the rule leaves alone while the bit stays set: a rewrite would replace it.
     w.LblSS[6]->setText(QStringLiteral(": ON "));
-    Q_EMIT link->statusFlags(0x80000000u);
+    w.updateStatusFlags(0x80000000u);
     QCOMPARE(w.LblSS[6]->text(), QStringLiteral(": ON "));
-    Q_EMIT link->statusFlags(0u);
+    w.updateStatusFlags(0u);
     QCOMPARE(w.LblSS[6]->text(), kOff);
 }
 
@@ -195,13 +201,13 @@ void TestViewsWindows::mon2F1QueuesPeakReset()
     Mon2 w(*g, *link, *prompt);
     w.setMaintenanceView(true);
     QTest::keyClick(w.TxtAdr[0], Qt::Key_F1);  // from a text box as well
-    QCOMPARE(g->SendBuf, framed("TRST"));
-    g->SendBuf.clear();
+    QCOMPARE(slot(*link), framed("TRST"));
+    link->queueCommand("X");
     QTest::keyClick(&w, Qt::Key_F1, Qt::NoModifier);
-    QCOMPARE(g->SendBuf, framed("TRST"));
-    g->SendBuf.clear();
+    QCOMPARE(slot(*link), framed("TRST"));
+    link->queueCommand("X");
     QTest::keyClick(&w, Qt::Key_F2);
-    QVERIFY(g->SendBuf.isEmpty());
+    QCOMPARE(link->queued(), QByteArray("X"));
 }
 
 void TestViewsWindows::ioMonRowsFromDesignedCaptions()
@@ -302,7 +308,7 @@ void TestViewsWindows::alarmKeysQueueCommands()
     w.adaptFamily(family);
     QCOMPARE(w.CmdPCL->isHidden(), family == QLatin1String("DV410"));
     QTest::keyClick(w.CmdARST, Qt::Key(key));
-    QCOMPARE(g->SendBuf, queued);
+    QCOMPARE(slot(*link), queued);
 }
 
 void TestViewsWindows::alarmEnglishLayout()
@@ -365,7 +371,7 @@ void TestViewsWindows::menteAlarmHistory()
     QCOMPARE(w.LblHist[31]->text(), QStringLiteral("System Abnormal"));
 
     QTest::keyClick(&w, Qt::Key_F2);
-    QCOMPARE(g->SendBuf, framed("MHCL"));
+    QCOMPARE(slot(*link), framed("MHCL"));
 }
 
 void TestViewsWindows::answersAndPollsThroughTheLink()
@@ -397,13 +403,20 @@ void TestViewsWindows::answersAndPollsThroughTheLink()
          [&] { return mon2.LblDt[0]->text() == "-1" && mon2.LblDt[6]->text() == "FFFFFFFF"; }},
         {&mente, "MALARM;0;4000", "MALARM", [&] { return mente.LblHist[0]->text() == "Alarm 14"; }},
     };
+    const auto reply = [this](const QByteArray &body) {
+        link->receiveBytes(QByteArray(1, STX) + "99;" + body + QByteArray(1, ETX));
+    };
+    link->CommStart();
     for (const Case &c : cases) {
         active = c.window->property("tag").toString();
-        g->PollAlt = 1;  // the answer is followed by the active window's own request
+        // Status answers until the cycle asks for the active window's own request.
+        for (int i = 0; i < 3 && link->outstanding() == "S"; ++i)
+            reply("S;0");
+        QCOMPARE(link->outstanding(), QByteArray(c.poll));
         line->written.clear();
-        link->receiveBytes(QByteArray(1, STX) + "99;" + c.answer + QByteArray(1, ETX));
+        reply(c.answer);
         QVERIFY2(c.shown(), c.answer);
-        QCOMPARE(line->written, framed(c.poll));
+        QCOMPARE(line->written, framed("S"));
     }
 }
 
@@ -431,9 +444,9 @@ void TestViewsWindows::keysReachTheActivatedWindow()
         area.setActiveSubWindow(c.sub);
         QWidget *focus = QApplication::focusWidget();
         QVERIFY(focus && (focus == c.sub || c.sub->isAncestorOf(focus)));
-        g->SendBuf.clear();
+        link->queueCommand("X");
         QTest::keyClick(focus, c.key);
-        QCOMPARE(g->SendBuf, c.queued);
+        QCOMPARE(slot(*link), c.queued);
     }
 }
 

@@ -88,7 +88,19 @@ struct Rig
     }
     ~Rig() { delete mon; }
 
-    void feed(const QByteArray &frame) { line.feed(frame); }
+    // The drive's answer to the monitor's "T" request: the cycle is turned (started, status
+    // answers) until that request is the outstanding one.
+    void feed(const QByteArray &frame)
+    {
+        link.setActiveTagSource([] { return QStringLiteral("3"); });
+        for (int i = 0; i < 3 && !link.isOutstanding("T"); ++i) {
+            if (!link.waiting())
+                link.CommStart();
+            else
+                line.feed("\x02" "99;S;0\x03");
+        }
+        line.feed(frame);
+    }
     // Every block of a recording whose sample i carries the value base + i.
     void fullTransfer(int base)
     {
@@ -344,8 +356,10 @@ void TestHMon::pollCarriesTheSetup()
     r.mon->CmbEdje->setCurrentIndex(1);
     r.mon->CmbTrig->setCurrentIndex(1);
     r.mon->CmbStatus->setCurrentIndex(4);
-    r.g.PollAlt = 1;
-    r.link.PollNext();
+    // The cycle asks for the active window's request after a status answer.
+    r.link.CommStart();
+    r.line.feed("\x02" "99;S;0\x03");
+    r.line.feed("\x02" "99;S;0\x03");
     QCOMPARE(r.line.last(), QByteArray("\x02"
                                        "99;T;A9;F;4\x04"));
 }
@@ -381,7 +395,9 @@ void TestHMon::binaryRoundTripRotatesRecord()
     QSignalSpy diag(r.mon, &HMon::diagnosticText);
     r.prompt.answerText(file);
     r.mon->CmdFile[0]->click();
-    QCOMPARE(sent.size(), 2);
+    // The save's status request is still outstanding: this one follows its answer.
+    QCOMPARE(sent.size(), 1);
+    QCOMPARE(r.link.queued(), QByteArray("S"));
     QCOMPARE(diag.size(), 1);
     QCOMPARE(r.g.WaveValues[1], saved);
     QCOMPARE(r.g.WaveValues[2], replaced);
@@ -546,7 +562,10 @@ void TestHMon::unreadableOrCancelledChangesNothing()
     r.mon->saveFile();
     QCOMPARE(r.prompt.shown.size(), 3);
     QCOMPARE(r.g.WaveValues, before);
-    QCOMPARE(sent.size(), 3);  // a status request after every file command
+    // A status request after every file command: the first at once on the free line, the
+    // others wait for its answer (one request on the line).
+    QCOMPARE(sent.size(), 1);
+    QCOMPARE(r.link.queued(), QByteArray("S"));
 }
 
 void TestHMon::failedSaveIsReported()

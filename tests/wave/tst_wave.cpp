@@ -1,6 +1,7 @@
 #include "AppGlobals.h"
 #include "TestMain.h"
 #include "WaveFile.h"
+#include "WaveCapture.h"
 #include "WavePlot.h"
 
 #include <QTemporaryDir>
@@ -34,6 +35,8 @@ class TestWave : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void waveRequest_data();
+    void waveRequest();
     void csvSampleLine_data();
     void csvSampleLine();
     void csvHeaderAndSettingsLine_data();
@@ -664,6 +667,32 @@ void TestWave::dialKnobSnapsBackToItsPosition()
         QCOMPARE(left, dialKnobLeft(l, ja, dialKnobTop(l, ja, p)));
         QVERIFY2(left >= 60 + 307 - 67 && left <= 60 + 615, qPrintable(QString::number(left)));
     }
+}
+
+void TestWave::waveRequest_data()
+{
+    QTest::addColumn<int>("run");
+    QTest::addColumn<int>("timeBase");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<QList<int>>("lists");  // edge, source, status
+    QTest::addColumn<QByteArray>("command");
+    QTest::newRow("running") << 1 << 0 << 15 << QList<int>{1, 2, 3} << QByteArray("T;8A;F;3");
+    QTest::newRow("time base 3, no list selection")
+        << 0 << 3 << 0 << QList<int>{0, 0, -1} << QByteArray("T;60;0;FFFF");
+}
+
+void TestWave::waveRequest()
+{
+    QFETCH(int, run);
+    QFETCH(int, timeBase);
+    QFETCH(int, position);
+    QFETCH(QList<int>, lists);
+    QFETCH(QByteArray, command);
+    AppGlobals g;
+    g.SamplingRunFlag = qint16(run);
+    g.DialPosition[2] = qint16(timeBase);
+    g.TriggerPosition = qint16(position);
+    QCOMPARE(ReqT(g, lists[0], lists[1], lists[2]), command);
 }
 
 KTV_TEST_MAIN(TestWave)

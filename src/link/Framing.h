@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+
+// The frames on the line, without state and without any transport: commands in, request frames
+// out; answer frames in, kind word and fields out. The link, the transfers and the tests all
+// read and build frames through these functions only.
+namespace framing {
+
+// Framing characters.
+constexpr char STX = 0x02;
+constexpr char ETX = 0x03;  // ends an answer
+constexpr char EOT = 0x04;  // ends a request; also accepted as the end of an answer
+
+// The request frame of a bare command: STX "99;" command EOT.
+QByteArray FrameMk(const QByteArray &command);
+
+// The bare command of a request frame (STX, station and separator, and the terminator taken
+// off): "R;00" of STX "99;R;00" EOT. Text without the STX is taken from its separator on.
+QByteArray commandOf(const QByteArray &frame);
+
+// The command word of a bare command: "R" of "R;00", "VV" of "VV;FFFF8000;FFFF8004;".
+QByteArray kindOf(const QByteArray &command);
+
+// The next field of src, read from the 1-based position pos up to its terminator (";" or any
+// control character). pos moves past the terminator; more becomes 0 when a control character
+// ended the field. The last character of src is never read as part of a field: in a frame it is
+// the terminator, and with pos there the result is "" with more cleared.
+QByteArray DtMk(const QByteArray &src, int &pos, int &more);
+
+// An answer frame split as the receive path reads it: the kind word, then the fields in frame
+// order (text, not yet converted).
+struct Answer
+{
+    QByteArray kind;
+    QList<QByteArray> fields;
+};
+Answer parseAnswer(const QByteArray &frame);
+
+}  // namespace framing
