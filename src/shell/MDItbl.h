@@ -24,6 +24,10 @@ class CommProp;
 class Version;
 class YomitoriChu;
 class EEPROMWriteForm;
+class ParamTransfer;
+class ParamWork;
+class ParamCompareWindow;
+class JournalView;
 
 // The main window: the work windows in an MDI area, the menus, start-up and exit.
 class MDItbl : public QMainWindow
@@ -60,6 +64,10 @@ public:
     EEPROMWriteForm *eepromWriteForm() const { return m_eeprom; }
     QMdiArea *mdiArea() const { return m_mdi; }
     QMdiSubWindow *subWindowOf(QWidget *content) const;
+    ParamTransfer *paramTransfer() const { return m_transfer; }
+    ParamWork *paramWork() const { return m_paramWork; }
+    ParamCompareWindow *paramCompare() const { return m_paramCompare; }
+    JournalView *journalView() const { return m_journalView; }
 
     // Menu items, named as the designed menus.
     QMenu *mnuFile = nullptr;
@@ -67,6 +75,12 @@ public:
     QMenu *mnuWindow = nullptr;
     QAction *mnuFile1 = nullptr;                 // Exit
     std::array<QAction *, 4> mnuSystem1{};       // port select, password, settings, version
+
+    // The Parameters menu: compare, journal, revert, defaults, search.
+    enum class ParamItem { Compare, Revert, Journal, ResetOne, ResetPage, Find, NonDefault };
+    QMenu *mnuParameters = nullptr;
+    std::array<QAction *, 7> parameterActions{};
+    QAction *parameterAction(ParamItem item) const { return parameterActions[int(item)]; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -78,6 +92,10 @@ private:
     // Grows the main window so that every work window shows where it was designed to be.
     void fitToWorkWindows();
     QMdiSubWindow *addWork(QWidget *content, int left, int top, bool closable = true);
+    void createParamMenu();
+    void createParamWork();
+    void applyParamCaptions(bool english);
+    void showWork(QWidget *content);
 
     AppGlobals &m_g;
     DriveLink &m_link;
@@ -95,6 +113,10 @@ private:
     Version *m_version = nullptr;
     YomitoriChu *m_yomitori = nullptr;
     EEPROMWriteForm *m_eeprom = nullptr;
+    ParamTransfer *m_transfer = nullptr;
+    ParamWork *m_paramWork = nullptr;
+    ParamCompareWindow *m_paramCompare = nullptr;
+    JournalView *m_journalView = nullptr;
     bool m_simulated = false;
     bool m_exiting = false;
 };
