@@ -234,7 +234,7 @@ bool ParamWork::findText(const QString &query)
         return false;
     }
     int i = 0;
-    if (query == m_lastQuery) {
+    if (query.compare(m_lastQuery, Qt::CaseInsensitive) == 0) {
         for (int k = 0; k < hits.size(); ++k)
             if (hits[k].number == m_lastHit)
                 i = (k + 1) % int(hits.size());
