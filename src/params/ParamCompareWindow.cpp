@@ -219,6 +219,8 @@ void ParamCompareWindow::showRows()
         for (int c = 0; c < ColCount; ++c) {
             auto *item = new QTableWidgetItem(cells[c]);
             item->setData(Qt::UserRole, row.number);
+            if (c == ColName)
+                item->setToolTip(row.name);  // long names are cut in the column
             if (c == ColA || c == ColB || c == ColNumber)
                 item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             GrdRows->setItem(r, c, item);
