@@ -94,12 +94,15 @@ bool loadParamFile(const EditorAccess &e, const QString &folder, const QString &
 {
     // A file that could not be read also ends the loop; only a box that was set tells a load.
     bool loaded = false;
-    const EditorAccess boxes{e.g, e.prompt, e.boxText,
+    const EditorAccess boxes{e.g,
+                             e.prompt,
+                             e.boxText,
                              [&](int n, const QString &t) {
                                  loaded = true;
                                  e.setBoxText(n, t);
                              },
-                             e.boxTag, e.sendStatus};
+                             e.boxTag,
+                             e.sendStatus};
     for (;;) {
         const QString path = e.prompt.openFileName(folder, filter);
         if (path.isEmpty())

@@ -51,7 +51,8 @@ constexpr Entry kTexts[] = {
     {WorkText::CompareBusy, u"A transfer is running. Compare again when it has ended.",
      u"転送中です。終了後に再度比較してください。"},
     {WorkText::CompareRows, u"%1 parameters shown, %2 differ", u"%1件表示、%2件相違"},
-    {WorkText::CompareCopied, u"%1 values copied to the editor.", u"%1件をエディタへコピーしました。"},
+    {WorkText::CompareCopied, u"%1 values copied to the editor.",
+     u"%1件をエディタへコピーしました。"},
     {WorkText::CopyRefused, u"These values were not taken:", u"次の値は取り込まれませんでした："},
     {WorkText::JournalTitle, u"Change journal", u"変更履歴"},
     {WorkText::JournalEmpty, u"No write has been recorded yet.", u"書込の記録はまだありません。"},
@@ -69,9 +70,11 @@ constexpr Entry kTexts[] = {
     {WorkText::UnwrittenFamily,
      u"The drive is now a %2. %1 edited values have not been written to the drive. Save them "
      u"to a parameter file first?",
-     u"サーボが%2に変わりました。%1件の編集値が書込まれていません。先にパラメータファイルへ保存しますか？"},
+     u"サーボが%2に変わりました。%"
+     u"1件の編集値が書込まれていません。先にパラメータファイルへ保存しますか？"},
     {WorkText::FindPrompt, u"Number or part of a name:", u"番号または名称の一部："},
-    {WorkText::FindNone, u"No parameter matches \"%1\".", u"「%1」に一致するパラメータはありません。"},
+    {WorkText::FindNone, u"No parameter matches \"%1\".",
+     u"「%1」に一致するパラメータはありません。"},
     {WorkText::ResetNoBox, u"Click the box of a parameter first.",
      u"先にパラメータの入力欄をクリックしてください。"},
 };

@@ -317,7 +317,8 @@ QString MDItbl::activeTag() const
     return sub->widget()->property("tag").toString();
 }
 
-// --- parameter work -------------------------------------------------------------------------------
+// --- parameter work
+// -------------------------------------------------------------------------------
 
 void MDItbl::createParamMenu()
 {
@@ -381,8 +382,8 @@ void MDItbl::applyParamCaptions(bool english)
     for (int i = 0; i < int(texts.size()); ++i)
         parameterActions[i]->setText(params::workText(texts[i], english));
     // The key works in the editor; the menu only names it.
-    parameterAction(ParamItem::Find)->setText(params::workText(WorkText::MenuFind, english) +
-                                              QStringLiteral("\tCtrl+F"));
+    parameterAction(ParamItem::Find)
+        ->setText(params::workText(WorkText::MenuFind, english) + QStringLiteral("\tCtrl+F"));
     if (m_paramWork) {
         m_paramWork->applyCaptions(english);
         m_paramCompare->applyCaptions(english);
