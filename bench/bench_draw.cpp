@@ -1,5 +1,5 @@
-// Drawing and waveform-file figures: a full redraw of the three plots with both passes, and a
-// CSV save and load of a record. Prints microseconds per operation; run under callgrind for
+// Drawing and waveform-file figures: a full redraw of the three plots with both passes, the same
+// with cursors, a reference and its band, and a CSV save and load of a record. Prints microseconds per operation; run under callgrind for
 // instruction counts (bench/run.sh does both).
 #include "AppGlobals.h"
 #include "DriveLink.h"
@@ -75,7 +75,7 @@ int main(int argc, char *argv[])
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int rounds = argc > 1 ? std::atoi(argv[1]) : 2000;
-    // "redraw" or "csv" runs only that part (for instruction counts); default both.
+    // "redraw", "measure" or "csv" runs only that part (for instruction counts); default both.
     const QByteArray only = argc > 2 ? QByteArray(argv[2]) : QByteArray();
 
     AppGlobals g;
@@ -107,7 +107,7 @@ int main(int argc, char *argv[])
     redraw();  // warm-up: fonts, backing store
     QElapsedTimer t;
     double redrawUs = 0;
-    if (only != "csv") {
+    if (only.isEmpty() || only == "redraw") {
         paints = 0;
         t.start();
         for (int i = 0; i < rounds; ++i)
@@ -119,10 +119,32 @@ int main(int argc, char *argv[])
         }
     }
 
+    // The same with both cursors, a reference (the previous record, shifted by its trigger)
+    // and a tolerance band.
+    double measureUs = 0;
+    if (only.isEmpty() || only == "measure") {
+        wave::WaveImage reference = wave::buildImage(g, {});
+        reference[wave::kWordTriggerPosition] = 12;
+        hmon.setCursorsOn(true);
+        hmon.setCursor(1, 90);
+        hmon.setReference(reference, QStringLiteral("bench"));
+        hmon.setBandPercent(5);
+        redraw();
+        paints = 0;
+        t.restart();
+        for (int i = 0; i < rounds; ++i)
+            redraw();
+        measureUs = t.nsecsElapsed() / 1000.0 / rounds;
+        if (paints < 3 * rounds) {
+            std::fprintf(stderr, "plots were not painted (%d paints)\n", paints);
+            return 1;
+        }
+    }
+
     const wave::WaveImage image = wave::buildImage(g, {});
     t.restart();
     qsizetype bytes = 0;
-    for (int i = 0; i < (only == "redraw" ? 0 : rounds); ++i) {
+    for (int i = 0; i < (only.isEmpty() || only == "csv" ? rounds : 0); ++i) {
         const QByteArray csv = wave::imageToCsv(image, g.SpeedFullScale, g.TorqueFullScale);
         wave::WaveImage back{};
         wave::imageFromCsv(csv, g.SpeedFullScale, g.TorqueFullScale, &back);
@@ -132,7 +154,7 @@ int main(int argc, char *argv[])
     // KTV_BENCH_GRAB=file.png saves what was drawn, to look at it.
     if (const QByteArray grab = qgetenv("KTV_BENCH_GRAB"); !grab.isEmpty())
         hmon.grab().save(QString::fromLocal8Bit(grab));
-    std::printf("redraw_us %.1f\ncsv_save_load_us %.1f\ncsv_bytes %lld\n", redrawUs, csvUs,
-                static_cast<long long>(bytes));
+    std::printf("redraw_us %.1f\nredraw_measure_us %.1f\ncsv_save_load_us %.1f\ncsv_bytes %lld\n",
+                redrawUs, measureUs, csvUs, static_cast<long long>(bytes));
     return 0;
 }

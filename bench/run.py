@@ -162,11 +162,12 @@ def startup(tmp, program, runs=5):
 def drawing():
     out = subprocess.run([DRAW, "3000"], capture_output=True, text=True, env=ENV).stdout
     fig = dict(re.findall(r"(\w+) ([\d.]+)", out))
-    result = {"redraw_us": float(fig["redraw_us"]), "csv_us": float(fig["csv_save_load_us"])}
+    result = {"redraw_us": float(fig["redraw_us"]), "measure_us": float(fig["redraw_measure_us"]),
+              "csv_us": float(fig["csv_save_load_us"])}
     if shutil.which("valgrind"):
         # Instructions of one redraw and of one CSV save+load: two run lengths, the difference
         # divided by the extra rounds, so start-up costs drop out.
-        for part in ("redraw", "csv"):
+        for part in ("redraw", "measure", "csv"):
             counts = []
             for rounds in (20, 120):
                 with tempfile.TemporaryDirectory() as d:
@@ -208,6 +209,8 @@ def main():
         if "instr_" + part in draw else ""
     rows.append(("Full redraw of the three plots, both passes",
                  f"{draw['redraw_us']:.0f} us{instr('redraw')}", "< 800 us"))
+    rows.append(("The same with cursors A and B, a reference and its tolerance band",
+                 f"{draw['measure_us']:.0f} us{instr('measure')}", "< 800 us"))
     rows.append(("Waveform CSV save and load", f"{draw['csv_us']:.0f} us{instr('csv')}",
                  "(reported)"))
     rows.append(("Idle cost while polling a 9600-baud drive (CPU time per wall second)",

@@ -1,6 +1,7 @@
 // Waveform files (.wva) come from other installations: decode, check and apply any content.
 #include "WaveFile.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -23,9 +24,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             __builtin_trap();
     if (g.TriggerPosition < 0 || g.TriggerPosition > 30)
         __builtin_trap();
-    // What was loaded saves back to the same bytes.
-    wave::WaveImage again = wave::buildImage(g, lists);
-    (void)wave::imageToBytes(again);
+    // What was loaded saves back to the same bytes, but for the clamped settings and the
+    // reserved words, which are written as zero.
+    const wave::WaveImage again = wave::buildImage(g, lists);
+    const QByteArray saved = wave::imageToBytes(again);
+    QByteArray expected = bytes;
+    const auto put = [&expected](int word, int value) {
+        expected[2 * word] = static_cast<char>(value & 0xFF);
+        expected[2 * word + 1] = static_cast<char>((value >> 8) & 0xFF);
+    };
+    const auto word = [&image](int w) { return static_cast<int>(image[w]); };
+    put(wave::kWordTriggerPosition, std::clamp(word(wave::kWordTriggerPosition), 0, 30));
+    put(wave::kWordSpeedZero, std::clamp(word(wave::kWordSpeedZero), -15, 15));
+    put(wave::kWordTorqueZero, std::clamp(word(wave::kWordTorqueZero), -15, 15));
+    for (int w = wave::kWordStatusSelection + 1; w < wave::kImageWords; ++w)
+        put(w, 0);
+    if (saved != expected)
+        __builtin_trap();
     (void)wave::imageToCsv(again, 6000, 484);
     return 0;
 }

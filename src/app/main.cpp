@@ -7,16 +7,27 @@
 #include "SettingsFile.h"
 #include "SimDrive.h"
 
-#include <QApplication>
-#include <QCommandLineParser>
-#include <QTextStream>
-#include <QTimer>
-#include <cstdio>
-#include <memory>
+#include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QSocketNotifier>
+#include <QTextStream>
+#include <QTimer>
+#include <csignal>
+#include <cstdio>
+#include <memory>
 
 namespace {
+
+int g_signalPipe[2] = {-1, -1};
+
+void onSignal(int)
+{
+    const char c = 1;
+    [[maybe_unused]] const ssize_t n = ::write(g_signalPipe[1], &c, 1);
+}
 
 // Reads one line from standard input without echoing it when it is a terminal.
 QString readSecretLine()
@@ -140,7 +151,20 @@ int main(int argc, char *argv[])
     prompt.setParent(&window);
     window.setSimulated(simulate);
     window.show();
-    window.startUp(readSettingsFile(QStringLiteral("suse_r.dat"),
-                                    maintenance_key::storedDigest()));
-    return app.exec();
+
+    // SIGINT/SIGTERM end the program as a confirmed exit does, through the normal way out;
+    // also while a start-up message is open.
+    bool ended = false;
+    std::unique_ptr<QSocketNotifier> signalNotifier;
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalPipe) == 0) {
+        signalNotifier = std::make_unique<QSocketNotifier>(g_signalPipe[0], QSocketNotifier::Read);
+        QObject::connect(signalNotifier.get(), &QSocketNotifier::activated, &app, [&ended] {
+            ended = true;
+            QCoreApplication::exit(0);
+        });
+        std::signal(SIGINT, onSignal);
+        std::signal(SIGTERM, onSignal);
+    }
+    window.startUp(readSettingsFile(QStringLiteral("suse_r.dat"), maintenance_key::storedDigest()));
+    return ended ? 0 : app.exec();
 }

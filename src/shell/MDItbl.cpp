@@ -22,6 +22,7 @@
 #include "TitleBar.h"
 #include "Twips.h"
 #include "Version.h"
+#include "WaveMeasure.h"
 #include "WorkSubWindow.h"
 #include "YomitoriChu.h"
 
@@ -157,6 +158,7 @@ void MDItbl::createMenus()
         m_version->exec();
     });
 
+    createWaveMenu();
     mnuWindow = menuBar()->addMenu(QStringLiteral("ｳｨﾝﾄﾞｳ(&W)"));
     connect(mnuWindow, &QMenu::aboutToShow, this, &MDItbl::updateWindowMenu);
 
@@ -167,6 +169,51 @@ void MDItbl::createMenus()
     for (int i = 0; i < int(mnuSystem1.size()); ++i)
         mnuSystem1[i]->setObjectName(QStringLiteral("mnuSystem1(%1)").arg(i));
     mnuWindow->setObjectName(QStringLiteral("mnuWindow"));
+}
+
+void MDItbl::createWaveMenu()
+{
+    mnuWave = menuBar()->addMenu(QString());
+    mnuWave->setObjectName(QStringLiteral("mnuWave"));
+    auto add = [this](const char *name, auto slot) {
+        QAction *a = mnuWave->addAction(QString());
+        a->setObjectName(QLatin1String(name));
+        connect(a, &QAction::triggered, this, slot);
+        return a;
+    };
+    actCursors = add("actCursors", [this](bool on) { m_hmon->setCursorsOn(on); });
+    actCursors->setCheckable(true);
+    actLoadReference = add("actLoadReference", [this] { m_hmon->loadReference(); });
+    actClearReference = add("actClearReference", [this] { m_hmon->clearReference(); });
+    actBand = add("actBand", [this] { m_hmon->askBand(); });
+    mnuWave->addSeparator();
+    actSavePicture = add("actSavePicture", [this] { m_hmon->savePicture(); });
+    actCopyPicture = add("actCopyPicture", [this] { m_hmon->copyPicture(); });
+    connect(mnuWave, &QMenu::aboutToShow, this, &MDItbl::updateWaveMenu);
+    applyWaveCaptions(false);
+}
+
+void MDItbl::applyWaveCaptions(bool english)
+{
+    using wave::MeasureText;
+    mnuWave->setTitle(wave::measureText(MeasureText::MenuWaveform, english));
+    const std::pair<QAction *, MeasureText> waveItems[] = {
+        {actCursors, MeasureText::MenuCursors},
+        {actLoadReference, MeasureText::MenuLoadReference},
+        {actClearReference, MeasureText::MenuClearReference},
+        {actBand, MeasureText::MenuBand},
+        {actSavePicture, MeasureText::MenuSavePicture},
+        {actCopyPicture, MeasureText::MenuCopyPicture}};
+    for (const auto &[action, id] : waveItems)
+        action->setText(wave::measureText(id, english));
+}
+
+void MDItbl::updateWaveMenu()
+{
+    if (!m_hmon)
+        return;
+    actCursors->setChecked(m_hmon->cursorsOn());
+    actClearReference->setEnabled(m_hmon->hasReference());
 }
 
 void MDItbl::updateWindowMenu()
@@ -261,6 +308,7 @@ void MDItbl::ApplyCaptions()
                                    : QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(&V)"));
     mnuWindow->setTitle(english ? QStringLiteral("Window(&W)") : QStringLiteral("ｳｨﾝﾄﾞｳ(&W)"));
     applyParamCaptions(english);
+    applyWaveCaptions(english);
     setSimulated(m_simulated);
 }
 
@@ -324,7 +372,7 @@ void MDItbl::createParamMenu()
 {
     mnuParameters = new QMenu(this);
     mnuParameters->setObjectName(QStringLiteral("mnuParameters"));
-    // Beside the designed menus, before the window list.
+    // Beside the other added menus, before the window list.
     menuBar()->insertMenu(mnuWindow->menuAction(), mnuParameters);
     for (int i = 0; i < int(parameterActions.size()); ++i) {
         parameterActions[i] = mnuParameters->addAction(QString());

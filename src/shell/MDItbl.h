@@ -73,6 +73,14 @@ public:
     QMenu *mnuFile = nullptr;
     QMenu *mnuSystem = nullptr;
     QMenu *mnuWindow = nullptr;
+    // The waveform monitor's measuring: cursors, reference, band, pictures.
+    QMenu *mnuWave = nullptr;
+    QAction *actCursors = nullptr;
+    QAction *actLoadReference = nullptr;
+    QAction *actClearReference = nullptr;
+    QAction *actBand = nullptr;
+    QAction *actSavePicture = nullptr;
+    QAction *actCopyPicture = nullptr;
     QAction *mnuFile1 = nullptr;                 // Exit
     std::array<QAction *, 4> mnuSystem1{};       // port select, password, settings, version
 
@@ -89,6 +97,9 @@ private:
     void createWindows();
     void createMenus();
     void updateWindowMenu();
+    void createWaveMenu();
+    void updateWaveMenu();
+    void applyWaveCaptions(bool english);
     // Grows the main window so that every work window shows where it was designed to be.
     void fitToWorkWindows();
     QMdiSubWindow *addWork(QWidget *content, int left, int top, bool closable = true);

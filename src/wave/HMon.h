@@ -3,8 +3,11 @@
 #include "WavePlot.h"
 #include "WaveRecord.h"
 
+#include <QDateTime>
+#include <QImage>
 #include <QWidget>
 #include <array>
+#include <optional>
 
 struct AppGlobals;
 class DriveLink;
@@ -17,6 +20,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class YomitoriChu;
+class MeasurePanel;
 
 // The waveform monitor: capture set-up and RUN, the record's files, the three plots with their
 // markers and the three range dials.
@@ -81,6 +85,33 @@ public:
     QPushButton *CmdRun = nullptr;
     std::array<QPushButton *, 2> CmdFile{};
 
+    // --- measuring: cursors, a reference, pictures, a larger view -------------------------
+    // All of it off leaves the monitor exactly as it is without it.
+    void setCursorsOn(bool on);
+    bool cursorsOn() const { return m_cursorsOn; }
+    int cursor(int which) const { return m_cursor[which]; }  // 0 A, 1 B
+    int activeCursor() const { return m_active; }
+    // Places cursor which (0 A, 1 B) on a sample (clamped) and makes it the one the keys move.
+    void setCursor(int which, int sample);
+    // Asks for a record file (binary or CSV) and shows it aligned on the trigger.
+    bool loadReference();
+    void setReference(const wave::WaveImage &image, const QString &name);
+    void clearReference();
+    bool hasReference() const { return m_reference.has_value(); }
+    QString referenceName() const { return m_referenceName; }
+    // Asks for the tolerance band, in percent of full scale (0: none).
+    void askBand();
+    void setBandPercent(double percent);
+    double bandPercent() const { return m_band; }
+    // The plots with their legends, the cursor readout, the notes and a caption line.
+    QImage picture(int scale) const;
+    QImage picture() const { return picture(m_scale); }
+    bool savePicture();
+    void copyPicture();
+    // Whole factor (1..3) the plots are drawn at; grows with the window.
+    int plotScale() const { return m_scale; }
+    MeasurePanel *measurePanel() const { return m_panel; }
+
     // Pictogram number an image control shows (110..113, 120..121).
     static int pictogramOf(const QObject *img) { return img->property("pictogram").toInt(); }
     QString fileFilter() const { return m_filter; }
@@ -117,6 +148,18 @@ private:
     bool handleKey(QObject *watched, int key);
     bool handleMouse(QObject *watched, QEvent *event);
     int dialOf(QObject *watched) const;
+    // Measuring.
+    void drawMeasure(int c);
+    void updateMeasure();
+    void updateReadout();
+    void showPanel();
+    void placePanel();
+    QStringList measureNotes() const;
+    QString captureText() const;
+    void updateScale();
+    void applyScale(int scale);
+    int markerPx(int twips) const;
+    int inMarker(int twips) const;
 
     AppGlobals &m_g;
     DriveLink &m_link;
@@ -131,4 +174,16 @@ private:
     std::array<int, 3> m_knobTop{};
     std::array<int, 3> m_knobLeft{};
     QObject *m_dragging = nullptr;
+
+    bool m_cursorsOn = false;
+    std::array<int, 2> m_cursor{};
+    int m_active = 0;
+    std::optional<wave::WaveImage> m_reference;
+    QString m_referenceName;
+    double m_band = 0;
+    QDateTime m_capturedAt;  // when block 8 completed, or the loaded file's time
+    QString m_capturedFile;  // the file the record came from, if any
+    int m_scale = 1;
+    int m_shiftPx = 0;  // the right-hand controls' shift at the present scale
+    MeasurePanel *m_panel = nullptr;
 };

@@ -243,9 +243,11 @@ std::optional<LoadedRecord> openRecordFile(const AppGlobals &g, Prompt &prompt,
         const QString name = prompt.openFileName(folder, filter);
         if (name.isEmpty())
             return std::nullopt;
-        const RecordRead r = readRecordFile(name, g.SpeedFullScale, g.TorqueFullScale);
-        if (r.outcome == ReadOutcome::Ok)
+        RecordRead r = readRecordFile(name, g.SpeedFullScale, g.TorqueFullScale);
+        if (r.outcome == ReadOutcome::Ok) {
+            r.record.path = name;
             return r.record;
+        }
         if (r.outcome == ReadOutcome::Unreadable)
             return std::nullopt;
         const bool en = g.english();

@@ -53,6 +53,7 @@ struct LoadedRecord
 {
     FileForm form = FileForm::Binary;
     WaveImage image{};
+    QString path;  // the file it came from, when it came from one
 };
 enum class ReadOutcome {
     Ok,

@@ -2,6 +2,7 @@
 
 #include "Numbers.h"
 
+#include <QLocale>
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
@@ -32,6 +33,33 @@ const TextPair kTexts[] = {
     {MeasureText::WithinBand, "within band", "許容範囲内"},
     {MeasureText::OutsideBand, "outside band at samples %1", "許容範囲外 (サンプル %1)"},
     {MeasureText::NothingToCompare, "no samples to compare", "比較できるサンプルがありません"},
+    {MeasureText::MenuWaveform, "Wa&veform", "波形(&V)"},
+    {MeasureText::MenuCursors, "&Cursors", "カーソル(&C)"},
+    {MeasureText::MenuLoadReference, "&Load reference...", "基準波形を開く(&L)..."},
+    {MeasureText::MenuClearReference, "C&lear reference", "基準波形を消去(&R)"},
+    {MeasureText::MenuBand, "&Tolerance band...", "許容範囲(&T)..."},
+    {MeasureText::MenuSavePicture, "&Save picture...", "画像を保存(&S)..."},
+    {MeasureText::MenuCopyPicture, "C&opy picture", "画像をコピー(&O)"},
+    {MeasureText::PanelTitle, "Measurement", "測定"},
+    {MeasureText::ReferenceNote, "Reference: %1", "基準波形: %1"},
+    {MeasureText::BandNote, "Band: ±%1 % of full scale", "許容範囲: フルスケールの ±%1 %"},
+    {MeasureText::ThisTime, "This time", "今回"},
+    {MeasureText::Previous, "Previous", "前回"},
+    {MeasureText::Reference, "Reference", "基準波形"},
+    {MeasureText::PerDivision, "%1 %2/div", "%1 %2/目盛"},
+    {MeasureText::Caption, "%1   %2 ms/sample   trigger %3, %4, position %5",
+     "%1   %2 ms/サンプル   トリガ %3, %4, 位置 %5"},
+    {MeasureText::Captured, "captured %1", "測定 %1"},
+    {MeasureText::LoadedFromFile, "loaded from file %1", "ファイルから読込 %1"},
+    {MeasureText::NotCaptured, "not captured yet", "未測定"},
+    {MeasureText::BandPrompt, "Tolerance band around the reference, in % of full scale (0: off):",
+     "基準波形の許容範囲 (フルスケールの %、0 で解除):"},
+    {MeasureText::BandTitle, "Tolerance band", "許容範囲"},
+    {MeasureText::BandInvalid, "Enter a number from 0 to 100.",
+     "0 から 100 までの数値を入力してください。"},
+    {MeasureText::PictureFilter, "PNG image(*.png)|*.png", "PNG 画像(*.png)|*.png"},
+    {MeasureText::PictureNotSaved, "The picture could not be saved.", "画像を保存できませんでした"},
+    {MeasureText::ErrorTitle, "Error", "エラー"},
 };
 
 int clampSample(int sample)
@@ -53,6 +81,15 @@ QString measureText(MeasureText id, bool english)
         if (t.id == id)
             return QString::fromUtf8(english ? t.english : t.japanese);
     return QString();
+}
+
+std::optional<double> bandPercentFrom(const QString &text)
+{
+    bool ok = false;
+    const double v = QLocale::c().toDouble(text.trimmed(), &ok);
+    if (!ok || !(v >= 0 && v <= 100))
+        return std::nullopt;
+    return v;
 }
 
 int msPerSample(int timeBase)
@@ -143,6 +180,7 @@ QVector<QPoint> referencePoints(const AlignedReference &ref, int channel, double
                                 double rawOffset)
 {
     QVector<QPoint> pts;
+    pts.reserve(std::max(0, ref.last - ref.first + 1));
     for (int i = ref.first; i <= ref.last; ++i)
         pts.append(
             QPoint(cursorX(i), traceY(ref.values[i][channel] + rawOffset, factor, zeroY, 0)));

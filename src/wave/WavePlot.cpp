@@ -70,12 +70,19 @@ int statusMask(int statusIndex)
 
 StatusTrace statusTrace(const AppGlobals &g, int set, int pass, int mask)
 {
+    return statusTrace(g.WaveStatus[set].data(), 0, 127, pass, mask);
+}
+
+StatusTrace statusTrace(const qint16 *words, int first, int last, int pass, int mask)
+{
     StatusTrace t;
+    if (first > last)
+        return t;
     const int high = 150 + (pass - 1) * 15;
     const int low = 600 + (pass - 1) * 15;
-    auto on = [&](int i) { return (g.WaveStatus[set][i] & mask) != 0; };
-    t.points.append(QPoint(0, on(0) ? 150 : 600));
-    for (int i = 1; i < 128; ++i) {
+    auto on = [&](int i) { return (words[i] & mask) != 0; };
+    t.points.append(QPoint(30 * first, on(first) ? 150 : 600));
+    for (int i = first + 1; i <= last; ++i) {
         const int level = on(i) ? high : low;
         t.points.append(QPoint(30 * i, level));
         t.points.append(QPoint(30 * i + 15, level));

@@ -53,6 +53,9 @@ struct StatusTrace
 };
 // The status trace of one set; pass 2 (previous) lies one pixel lower than pass 1 (current).
 StatusTrace statusTrace(const AppGlobals &g, int set, int pass, int mask);
+// The same for status words of samples first..last only (words[i] is sample i): the first
+// sample is a single point on the unshifted level.
+StatusTrace statusTrace(const qint16 *words, int first, int last, int pass, int mask);
 
 // --- trigger marker ----------------------------------------------------------------------------
 inline int clampTrigger(int position)

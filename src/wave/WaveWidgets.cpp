@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -69,29 +70,65 @@ QPixmap PlotPicture::gridPicture(int w, int h)
     return pm;
 }
 
+void PlotPicture::setUnderlay(const QVector<Drawn> &underlay)
+{
+    if (underlay.isEmpty() && m_underlay.isEmpty())
+        return;
+    m_underlay = underlay;
+    update();
+}
+
+void PlotPicture::setScale(int scale)
+{
+    m_scale = std::clamp(scale, 1, 3);
+    setFixedSize(m_grid.size() * m_scale);
+    update();
+}
+
+QImage PlotPicture::picture(int scale) const
+{
+    QImage image(m_grid.size(), QImage::Format_RGB32);
+    QPainter p(&image);
+    paintPlot(p);
+    p.end();
+    if (scale <= 1)
+        return image;
+    return image.scaled(m_grid.size() * scale, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+}
+
 void PlotPicture::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
+    if (m_scale == 1)
+        paintPlot(p);
+    else
+        p.drawImage(0, 0, picture(m_scale));
+}
+
+void PlotPicture::paintPlot(QPainter &p) const
+{
     p.drawPixmap(0, 0, m_grid);
     // One call per pass and kind: a redraw of all three plots stays far below a frame time.
     QPolygon polyline;
     QPolygon points;
     QVector<QLine> lines;
-    for (const Drawn &d : m_drawn) {
-        p.setPen(QPen(d.colour, 1));
-        polyline.resize(d.polyline.size());
-        for (int i = 0; i < d.polyline.size(); ++i)
-            polyline[i] = px(d.polyline[i]);
-        if (polyline.size() > 1)
-            p.drawPolyline(polyline);
-        points.resize(d.points.size());
-        for (int i = 0; i < d.points.size(); ++i)
-            points[i] = px(d.points[i]);
-        p.drawPoints(points);
-        lines.resize(d.lines.size());
-        for (int i = 0; i < d.lines.size(); ++i)
-            lines[i] = QLine(px(d.lines[i].p1()), px(d.lines[i].p2()));
-        p.drawLines(lines);
+    for (const QVector<Drawn> *layer : {&m_underlay, &m_drawn}) {
+        for (const Drawn &d : *layer) {
+            p.setPen(QPen(d.colour, 1));
+            polyline.resize(d.polyline.size());
+            for (int i = 0; i < d.polyline.size(); ++i)
+                polyline[i] = px(d.polyline[i]);
+            if (polyline.size() > 1)
+                p.drawPolyline(polyline);
+            points.resize(d.points.size());
+            for (int i = 0; i < d.points.size(); ++i)
+                points[i] = px(d.points[i]);
+            p.drawPoints(points);
+            lines.resize(d.lines.size());
+            for (int i = 0; i < d.lines.size(); ++i)
+                lines[i] = QLine(px(d.lines[i].p1()), px(d.lines[i].p2()));
+            p.drawLines(lines);
+        }
     }
 }
 

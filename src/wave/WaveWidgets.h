@@ -1,12 +1,15 @@
 #pragma once
 
 #include <QColor>
+#include <QImage>
 #include <QLabel>
 #include <QLine>
 #include <QPixmap>
 #include <QPoint>
 #include <QVector>
 #include <QWidget>
+
+class QPainter;
 
 // Drawing surfaces of the waveform monitor. Everything they show is drawn by code.
 
@@ -30,6 +33,17 @@ public:
     const QVector<Drawn> &drawn() const { return m_drawn; }
     const QPixmap &grid() const { return m_grid; }
 
+    // Measuring aids (a reference, its band, cursors), drawn on the grid under the traces so
+    // that the traces always show whole. clear() leaves them.
+    void setUnderlay(const QVector<Drawn> &underlay);
+    const QVector<Drawn> &underlay() const { return m_underlay; }
+
+    // A larger view: every pixel of the plot becomes scale x scale pixels (1..3).
+    void setScale(int scale);
+    int scale() const { return m_scale; }
+    // The plot as it is drawn, at any whole scale.
+    QImage picture(int scale) const;
+
     // Black, dark green lines every 25 pixels, two-pixel centre lines, grey and white border.
     static QPixmap gridPicture(int widthPx, int heightPx);
 
@@ -37,8 +51,12 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void paintPlot(QPainter &p) const;
+
     QPixmap m_grid;
     QVector<Drawn> m_drawn;
+    QVector<Drawn> m_underlay;
+    int m_scale = 1;
 };
 
 // The round face of a range dial.

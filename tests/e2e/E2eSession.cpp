@@ -164,15 +164,34 @@ QString E2eSession::programOutput()
 
 void E2eSession::stop()
 {
-    for (QProcess *p : {&m_program, &m_sim}) {
+    // Both programs quit normally on SIGTERM, so whatever runs at their end runs (under the
+    // sanitizers, the leak check). One that then fails or reports fails the test.
+    QStringList failures;
+    const std::pair<QProcess *, const char *> processes[] = {{&m_program, "ktv410"},
+                                                             {&m_sim, "the simulator"}};
+    for (const auto &[p, name] : processes) {
         if (p->state() == QProcess::NotRunning)
             continue;
         p->terminate();
-        if (!p->waitForFinished(5000)) {
+        if (!p->waitForFinished(60000)) {
             p->kill();
             p->waitForFinished(5000);
+            failures << QStringLiteral("%1 did not end on SIGTERM").arg(QLatin1String(name));
+        } else if (p->exitStatus() != QProcess::NormalExit || p->exitCode() != 0) {
+            failures << QStringLiteral("%1 ended badly (%2, code %3)")
+                            .arg(QLatin1String(name), p->exitStatus() == QProcess::NormalExit
+                                                          ? QStringLiteral("exit")
+                                                          : QStringLiteral("crash"))
+                            .arg(p->exitCode());
         }
     }
     m_host.reset();
     m_drive.reset();
+    if (!failures.isEmpty() && QTest::currentTestFunction()) {
+        // The simulator's own report went to this test's error output.
+        const QString output = programOutput().right(6000);
+        QTest::qFail(qPrintable(failures.join(QStringLiteral("; ")) +
+                                QStringLiteral("\nktv410 printed:\n") + output),
+                     __FILE__, __LINE__);
+    }
 }

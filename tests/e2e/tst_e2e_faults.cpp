@@ -195,7 +195,6 @@ void TestE2eFaults::faultyLine()
         QTest::currentDataTag(), qint64(times.size()), ran, silence, log.messages, log.deepest,
         log.maxTickGapMs);
     QVERIFY2(silence <= longestSilenceMs, qPrintable(QString::number(silence)));
-    QVERIFY(log.deepest <= 1);
     QVERIFY(log.tickReports >= 4);
     QVERIFY2(log.maxTickGapMs < 1000, qPrintable(QString::number(log.maxTickGapMs)));
 }

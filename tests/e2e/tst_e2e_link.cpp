@@ -8,14 +8,25 @@ Q_DECLARE_METATYPE(E2eSession::Drive)
 
 namespace {
 
-// The poll alternation: no two window requests in a row; a status request in between.
-bool alternates(const QByteArrayList &kinds)
+// The window polled for after start-up: the I/O monitor is the active one.
+const QByteArray kWindowRequest = "IO";
+
+// The poll alternation: the window's request after each status request. Only the start and a
+// restart after a lost answer send two status requests in a row; never three.
+bool alternates(const QByteArrayList &kinds, const QByteArray &window)
 {
-    for (int i = 1; i < kinds.size(); ++i) {
-        if (kinds[i] != "S" && kinds[i - 1] != "S")
+    int statusRun = 0;
+    for (int i = 0; i < kinds.size(); ++i) {
+        if (kinds[i] == "S") {
+            if (++statusRun > 2)
+                return false;
+        } else if (kinds[i] != window || (statusRun == 0 && i > 0)) {
             return false;
+        } else {
+            statusRun = 0;
+        }
     }
-    return true;
+    return kinds.contains(window);
 }
 
 }  // namespace
@@ -57,7 +68,7 @@ void TestE2eLink::startUpAndSteadyPolling()
     QVERIFY2(session.waitForRequests(12), qPrintable(session.programOutput()));
     const QByteArrayList kinds = session.kinds();
     QCOMPARE(kinds.first(), QByteArray("S"));
-    QVERIFY2(alternates(kinds), kinds.join(' ').constData());
+    QVERIFY2(alternates(kinds, kWindowRequest), kinds.join(' ').constData());
     QCOMPARE(session.program().state(), QProcess::Running);
 }
 
@@ -79,7 +90,7 @@ void TestE2eLink::lostAnswerRestartsWithStatus()
     const QByteArrayList kinds = session.kinds();
     QCOMPARE(kinds[lost], QByteArray("S"));
     QCOMPARE(kinds[lost + 1], QByteArray("S"));
-    QVERIFY2(alternates(kinds.mid(lost + 1)), kinds.join(' ').constData());
+    QVERIFY2(alternates(kinds.mid(lost + 1), kWindowRequest), kinds.join(' ').constData());
     QCOMPARE(session.program().state(), QProcess::Running);
 }
 
@@ -98,7 +109,8 @@ void TestE2eLink::unplugAndPlugBackIn()
     session.simCommand("plug");
     QVERIFY2(session.waitForRequests(before + 6), qPrintable(session.programOutput()));
     QVERIFY(QFileInfo(session.portPath()).isSymLink());
-    QVERIFY2(alternates(session.kinds().mid(before + 1)), session.kinds().join(' ').constData());
+    QVERIFY2(alternates(session.kinds().mid(before + 1), kWindowRequest),
+             session.kinds().join(' ').constData());
     QCOMPARE(session.program().state(), QProcess::Running);
 }
 

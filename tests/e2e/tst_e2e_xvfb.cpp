@@ -16,10 +16,12 @@ private Q_SLOTS:
 
 void TestE2eXvfb::windowShowsUnderX()
 {
+    // Without the X tools the test is reported as skipped (never as passed).
     const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
     const QString import = QStandardPaths::findExecutable(QStringLiteral("import"));
-    if (xvfb.isEmpty() || import.isEmpty())
-        QSKIP("Xvfb or ImageMagick's import is not installed");
+    const QString xwininfo = QStandardPaths::findExecutable(QStringLiteral("xwininfo"));
+    if (xvfb.isEmpty() || import.isEmpty() || xwininfo.isEmpty())
+        QSKIP("Xvfb, ImageMagick's import or xwininfo is not installed");
 
     // Xvfb picks a free display and tells its number on the descriptor given.
     QProcess server;
@@ -65,14 +67,11 @@ void TestE2eXvfb::windowShowsUnderX()
         return p.readAllStandardOutput();
     };
     // The main window appears with the caption that names the simulated drive.
-    const QString xwininfo = QStandardPaths::findExecutable(QStringLiteral("xwininfo"));
-    if (!xwininfo.isEmpty()) {
-        QVERIFY2(session.waitFor([&] {
-            return x11(xwininfo, {QStringLiteral("-root"), QStringLiteral("-tree")})
-                .contains("KTV-410 - simulated drive");
-        }),
-                 qPrintable(session.programOutput()));
-    }
+    QVERIFY2(session.waitFor([&] {
+        return x11(xwininfo, {QStringLiteral("-root"), QStringLiteral("-tree")})
+            .contains("KTV-410 - simulated drive");
+    }),
+             qPrintable(session.programOutput()));
 
     // A screenshot of the whole screen is not one flat colour.
     const QString shot = session.workDir() + QStringLiteral("/screen.png");

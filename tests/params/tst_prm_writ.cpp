@@ -93,7 +93,6 @@ private Q_SLOTS:
     void functionKeys();
     void familyAdaptation();
     void maintenanceLabels();
-    void captions();
     void hexBoxReachesFrameAndFileUnchanged();
     void longValuesAreNotCut();
 };
@@ -286,41 +285,6 @@ void TestPrmWrit::maintenanceLabels()
     QCOMPARE(f.w.LblMaxMin[29]->text(), QStringLiteral("29："));
     QVERIFY(f.w.TxtPrm[50]->isHidden());
     QVERIFY(f.w.LblASK[50]->isHidden());
-}
-
-void TestPrmWrit::captions()
-{
-    Fixture f;
-    f.w.applyCaptions(true);
-    QCOMPARE(f.w.windowTitle(), QStringLiteral("Setting Parameters"));
-    QCOMPARE(f.w.CmdFile[0]->text(), QStringLiteral("Open File"));
-    QCOMPARE(f.w.CmdFile[1]->text(), QStringLiteral("Save File"));
-    QCOMPARE(f.w.CmdRW[0]->text(), QStringLiteral("Import Data[F4]"));
-    QCOMPARE(f.w.CmdRW[1]->text(), QStringLiteral("Export Data[F5]"));
-    QCOMPARE(f.w.LblMaxMin[2]->text(), QStringLiteral("02 Position Loop Gain"));
-    QCOMPARE(f.w.LblMaxMin[14]->text(), QStringLiteral("14："));
-    QCOMPARE(f.w.fileFilter(), QStringLiteral("DV410 parameter(*.pqk)|*.pqk"));
-    QCOMPARE(f.w.SSTabPrm->width(), tw(7500));
-    const std::array<QPushButton *, 4> order = {f.w.CmdFile[0], f.w.CmdFile[1], f.w.CmdRW[0],
-                                                f.w.CmdRW[1]};
-    const std::array<int, 4> tops = {4600, 4950, 5300, 5650};
-    for (int i = 0; i < 4; ++i) {
-        QCOMPARE(order[i]->y(), tw(tops[i]));
-        QCOMPARE(order[i]->height(), tw(300));
-    }
-    for (int n : {0, 49, 89}) {
-        QCOMPARE(f.w.TxtPrm[n]->x(), tw(5500));
-        QCOMPARE(f.w.LblASK[n]->x(), tw(5390));
-    }
-
-    f.w.applyCaptions(false);
-    QCOMPARE(f.w.windowTitle(), QStringLiteral("パラメータの設定"));
-    QCOMPARE(f.w.CmdFile[0]->text(), QStringLiteral("ﾌｧｲﾙから読出"));
-    QCOMPARE(f.w.CmdFile[1]->text(), QStringLiteral("ﾌｧｲﾙﾍ書込"));
-    QCOMPARE(f.w.CmdRW[0]->text(), QStringLiteral("ｻｰﾎﾞから読出[F4]"));
-    QCOMPARE(f.w.CmdRW[1]->text(), QStringLiteral("ｻｰﾎﾞﾍ書込[F5]"));
-    QCOMPARE(f.w.LblMaxMin[2]->text(), QStringLiteral("02：位置ﾙｰﾌﾟｹﾞｲﾝ"));
-    QCOMPARE(f.w.fileFilter(), QStringLiteral("DV410ﾊﾟﾗﾒｰﾀ(*.pqk)|*.pqk"));
 }
 
 void TestPrmWrit::hexBoxReachesFrameAndFileUnchanged()

@@ -366,6 +366,7 @@ void TestCaptions::texts_data()
     row("Prm_Writ", "", "title", "Setting Parameters", "パラメータの設定");
     row("Prm_Writ", "LblMaxMin(0)", "text", "00 Excessiv Error Area", "00：許容位置偏差");
     row("Prm_Writ", "LblMaxMin(1)", "text", "01 In-position Area", "01：位置決め完了範囲");
+    row("Prm_Writ", "LblMaxMin(2)", "text", "02 Position Loop Gain", "02：位置ﾙｰﾌﾟｹﾞｲﾝ");
     same("Prm_Writ", "LblMaxMin(14)", "text", "14：");
     same("Prm_Writ", "LblMaxMin(29)", "text", "29：");
     row("Prm_Writ", "CmdFile(0)", "text", "Open File", "ﾌｧｲﾙから読出");
@@ -443,9 +444,11 @@ void TestCaptions::texts_data()
         row("HMon", indexed("PicDial", d), "tip", en, ja);
         row("HMon", indexed("LblLocate", d), "tip", en, ja);
         row("HMon", indexed("LblTumamiTitle", d), "tip", en, ja);
+        row("HMon", indexed("LblDial", d), "tip", en, ja);
         for (int i = 0; i < 4; ++i)
             row("HMon", indexed("LblTumamiIchi", 4 * d + i), "tip", en, ja);
     }
+    same("HMon", "CmdRun", "text", "Run[F1]");
     row("HMon", "CmdRun", "tip", "A sampling is started.", "ｻﾝﾌﾟﾘﾝｸﾞを開始");
     row("HMon", "CmdFile(0)", "tip", "It is read-out about a file to waveform data.",
         "ﾌｧｲﾙから波形ﾃﾞｰﾀを読出");

@@ -80,9 +80,6 @@ void TestShell::startUpWindowsAndDefaults()
     QCOMPARE(s.g.LanguageMode, QStringLiteral("English"));
     QVERIFY(!s.g.MaintenanceMode);
     QVERIFY(!s.window->mnuSystem1[1]->isVisible());
-    QCOMPARE(s.window->windowTitle(), QStringLiteral("KTV-410"));
-    QCOMPARE(s.window->mnuFile->title(), QStringLiteral("File(&F)"));
-    QCOMPARE(s.window->mnuSystem1[3]->text(), QStringLiteral("Version Infomation(&V)"));
     QVERIFY(s.prompt.shown.isEmpty());
 }
 

@@ -56,6 +56,7 @@ void TestViewsLogic::flagRule_data()
     QTest::newRow("on stays") << kOn << true << QString();
     QTest::newRow("open stays while active") << kOpen << true << QString();
     QTest::newRow("open turns off") << kOpen << false << kOff;
+    QTest::newRow("the shown texts") << QStringLiteral(": OFF") << true << QStringLiteral(": ON");
 }
 
 void TestViewsLogic::flagRule()

@@ -1,15 +1,20 @@
 #include "AppGlobals.h"
 #include "DriveLink.h"
 #include "FakeSerialLine.h"
+#include "FileIo.h"
 #include "HMon.h"
+#include "MeasurePanel.h"
 #include "Numbers.h"
 #include "ScriptedPrompt.h"
 #include "TestMain.h"
 #include "WaveFile.h"
+#include "WaveMeasure.h"
 #include "WaveWidgets.h"
 #include "YomitoriChu.h"
 
+#include <QClipboard>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -120,6 +125,38 @@ void mouse(QWidget *w, QEvent::Type type, QPoint pos, Qt::MouseButtons held,
     QCoreApplication::sendEvent(w, &ev);
 }
 
+QImage plotImage(const HMon *m, int c)
+{
+    return m->Picture1[c]->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+const QColor kYellow(255, 255, 64);
+const QColor kRed(255, 0, 0);
+const QColor kReference(80, 170, 255);
+const QColor kBand(40, 80, 150);
+const QColor kCursorA(255, 0, 255);
+const QColor kCursorB(0, 255, 255);
+
+// Shows the window (Japanese, so that it may take any height) and makes it large enough for
+// its plots at a whole scale.
+void showAtScale(Rig &r, int scale)
+{
+    r.mon->show();
+    r.mon->resize(r.mon->minimumWidth() + (scale - 1) * 280, scale * 396);
+    QCOMPARE(r.mon->plotScale(), scale);
+}
+
+// A record image: speed peak at the sample its trigger position falls on, status bit 12 there.
+wave::WaveImage peakImage(int triggerPosition, int peakSpeed)
+{
+    wave::WaveImage image{};
+    const int t = wave::triggerSample(triggerPosition);
+    image[3 * t + 2] = qint16(peakSpeed);
+    image[3 * t] = 4096;
+    image[wave::kWordTriggerPosition] = qint16(triggerPosition);
+    return image;
+}
+
 void drag(QWidget *w, QPoint from, QPoint to)
 {
     mouse(w, QEvent::MouseButtonPress, from, Qt::LeftButton);
@@ -156,7 +193,19 @@ private Q_SLOTS:
     void functionKeysFromAnyControl();
     void focusFeedback();
     void insideMdiFrame();
-    void captionsAndEnglishLayout();
+    void englishLayout();
+    // Measuring beside the specified monitor.
+    void featuresOffKeepTheSpecifiedPixels();
+    void cursorKeysAtTheEnds_data();
+    void cursorKeysAtTheEnds();
+    void clicksPlaceCursors_data();
+    void clicksPlaceCursors();
+    void markersFollowTheLargerView();
+    void referenceAlignedOnTheTrigger_data();
+    void referenceAlignedOnTheTrigger();
+    void bandVerdictInTheReadout();
+    void pictureAtEachScale_data();
+    void pictureAtEachScale();
 };
 
 void TestHMon::captureRunsUntilBlock8_data()
@@ -725,52 +774,13 @@ void TestHMon::insideMdiFrame()
     QCOMPARE(r.prompt.shown[0].kind, QStringLiteral("save"));
 }
 
-void TestHMon::captionsAndEnglishLayout()
+void TestHMon::englishLayout()
 {
+    // Texts and the shared layout rows are in the captions table.
     Rig ja(false);
-    QCOMPARE(ja.mon->windowTitle(), QStringLiteral("波形モニタ"));
-    QCOMPARE(ja.mon->CmbStatus->itemText(0), QStringLiteral("ﾌﾞﾚｰｷ動作"));
-    QCOMPARE(ja.mon->LblDial[0]->text(), QStringLiteral("●"));
-    QCOMPARE(ja.mon->fileFilter(), QStringLiteral("波形ﾃﾞｰﾀ(*.wva)|*.wva|CSV ﾌｧｲﾙ(*.csv)|*.csv"));
-    QCOMPARE(ja.mon->CmdRun->text(), QStringLiteral("Run[F1]"));
-    QCOMPARE(ja.mon->LblTumamiIchi[9]->toolTip(), QStringLiteral("ｻﾝﾌﾟﾘﾝｸﾞﾀｲﾑを設定"));
-    QCOMPARE(ja.mon->LblDial[1]->toolTip(), QStringLiteral("ﾄﾙｸﾓﾆﾀのﾚﾝｼﾞを設定"));
-
     Rig en(true);
     HMon *m = en.mon;
-    const QList<QPair<QString, QString>> texts = {
-        {"Label1", "Trigger"},
-        {"Label2", "Status"},
-        {"Label3", "Trigger Timing"},
-        {"Label4", "Display Mode"},
-        {"LblTumamiTitle(0)", "Vertical(Spd)"},
-        {"LblTumamiTitle(1)", "Vertical(Trq)"},
-        {"LblTumamiTitle(2)", "Horizontal"},
-        {"LblTani(1)", "%"},
-        {"LblTumamiIchi(8)", "0.05"},
-        {"LblTrgView", "V"},
-        {"LblZero(1)", "<"},
-        {"LblDial(2)", "."},
-    };
-    for (const auto &[name, text] : texts) {
-        auto *l = m->findChild<QLabel *>(name);
-        QVERIFY2(l, qPrintable(name));
-        QCOMPARE(l->text(), text);
-    }
-    QCOMPARE(m->windowTitle(), QStringLiteral("Graphical Monitor"));
-    QCOMPARE(m->CmdFile[0]->text(), QStringLiteral("Open File[F2]"));
-    QCOMPARE(m->CmdFile[1]->toolTip(), QStringLiteral("Waveform data is saved at a file."));
-    QCOMPARE(m->CmbWave->toolTip(),
-             QStringLiteral("A display / un-displaying. [ of the last waveform ]"));
-    QCOMPARE(m->LblTumamiIchi[5]->toolTip(),
-             QStringLiteral("The range of a Torque monitor is set up."));
-    QCOMPARE(m->CmbEdje->count(), 4);
-    QCOMPARE(m->CmbEdje->currentText(), QStringLiteral("Forward Up"));
-    QCOMPARE(m->CmbWave->itemText(1), QStringLiteral("ThisTime"));
-    QCOMPARE(m->Frame1->width(), 3500 / 15);
     QCOMPARE(m->CmbStatus->geometry(), QRect(120, 30, 1630 / 15, 22));
-    QCOMPARE(m->ImgEdje->x(), 330 / 15);
-    QCOMPARE(m->LblDial[0]->size(), QSize(25, 25));
     QCOMPARE(m->LblTrgView->alignment(), Qt::AlignCenter);
     // Knobs follow the English layout offset and land where the Japanese ones do.
     QCOMPARE(m->knobTop(0), ja.mon->knobTop(0) - 260);
@@ -783,6 +793,304 @@ void TestHMon::captionsAndEnglishLayout()
     ja.mon->show();
     ja.mon->resize(ja.mon->width(), 420);
     QCOMPARE(ja.mon->height(), 420);
+}
+
+// --- measuring --------------------------------------------------------------------------------
+
+void TestHMon::featuresOffKeepTheSpecifiedPixels()
+{
+    Rig r;
+    r.mon->show();
+    std::array<QImage, 3> before;
+    for (int c = 0; c < 3; ++c)
+        before[c] = plotImage(r.mon, c);
+    // Zero records: a flat yellow trace on the zero line (1118 twips, pixel 75), the red one a
+    // pixel lower; the status bit low at 40 pixels.
+    for (int c = 0; c < 2; ++c) {
+        QCOMPARE(before[c].pixelColor(40, 75), kYellow);
+        QCOMPARE(before[c].pixelColor(40, 76), kRed);
+        QCOMPARE(before[c].pixelColor(40, 60),
+                 r.mon->Picture1[c]->grid().toImage().pixelColor(40, 60));
+    }
+    QCOMPARE(before[2].pixelColor(40, 40), kYellow);
+    QCOMPARE(before[2].pixelColor(40, 41), kRed);
+    for (int c = 0; c < 3; ++c)
+        QCOMPARE(r.mon->Picture1[c]->picture(1), before[c]);
+
+    const QString ref = r.path(QStringLiteral("ref.wva"));
+    QVERIFY(fileio::writeAtomically(ref, wave::imageToBytes(peakImage(15, 1500))));
+    struct Feature
+    {
+        const char *name;
+        std::function<void()> on;
+        std::function<void()> off;
+        bool changesPlots;
+    };
+    const Feature features[] = {
+        {"cursors", [&] { r.mon->setCursorsOn(true); }, [&] { r.mon->setCursorsOn(false); }, true},
+        {"reference",
+         [&] {
+             r.prompt.answerText(ref);
+             QVERIFY(r.mon->loadReference());
+         },
+         [&] { r.mon->clearReference(); }, true},
+        {"band without a reference", [&] { r.mon->setBandPercent(10); },
+         [&] { r.mon->setBandPercent(0); }, false},
+    };
+    for (const Feature &f : features) {
+        f.on();
+        QCOMPARE(plotImage(r.mon, 0) != before[0], f.changesPlots);
+        // The specified traces stay whole over whatever is added.
+        QCOMPARE(plotImage(r.mon, 0).pixelColor(128, 75), kYellow);
+        QCOMPARE(r.mon->Picture1[0]->drawn().size(), 2);
+        f.off();
+        for (int c = 0; c < 3; ++c)
+            QVERIFY2(plotImage(r.mon, c) == before[c], f.name);
+        QVERIFY(r.mon->measurePanel()->isHidden());
+    }
+    QCOMPARE(r.prompt.pending(), 0);
+}
+
+void TestHMon::cursorKeysAtTheEnds_data()
+{
+    QTest::addColumn<int>("active");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("presses");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("A right to the end") << 0 << 125 << int(Qt::Key_Period) << 4 << 127;
+    QTest::newRow("A left to the start") << 0 << 2 << int(Qt::Key_Comma) << 4 << 0;
+    QTest::newRow("B with >") << 1 << 126 << int(Qt::Key_Greater) << 2 << 127;
+    QTest::newRow("B with <") << 1 << 1 << int(Qt::Key_Less) << 3 << 0;
+    QTest::newRow("B one step") << 1 << 50 << int(Qt::Key_Comma) << 1 << 49;
+}
+
+void TestHMon::cursorKeysAtTheEnds()
+{
+    QFETCH(int, active);
+    QFETCH(int, start);
+    QFETCH(int, key);
+    QFETCH(int, presses);
+    QFETCH(int, expected);
+    Rig r;
+    fillCurrent(r.g, 100);
+    // Off: the keys are not the cursors'.
+    QTest::keyClick(r.mon->Picture1[2], Qt::Key(key));
+    QCOMPARE(r.mon->cursor(0), 0);
+    r.mon->setCursorsOn(true);
+    r.mon->setCursor(1 - active, 64);
+    r.mon->setCursor(active, start);
+    for (int i = 0; i < presses; ++i)
+        QTest::keyClick(r.mon->Picture1[2], Qt::Key(key));
+    QCOMPARE(r.mon->cursor(active), expected);
+    QCOMPARE(r.mon->cursor(1 - active), 64);
+    // The readout follows: sample and the speed there (the record's speed is 100 + i).
+    const auto &rows = r.mon->measurePanel()->rows();
+    QCOMPARE(active ? rows[0].b : rows[0].a, QString::number(expected));
+    QCOMPARE(active ? rows[2].b : rows[2].a, QString::number(100 + expected));
+    // "/" makes the other cursor the one the keys move; Up still moves the zero line.
+    QTest::keyClick(r.mon->Picture1[0], Qt::Key_Slash);
+    QCOMPARE(r.mon->activeCursor(), 1 - active);
+    QTest::keyClick(r.mon->Picture1[0], Qt::Key_Comma);
+    QCOMPARE(r.mon->cursor(1 - active), 63);
+    QTest::keyClick(r.mon->Picture1[0], Qt::Key_Up);
+    QCOMPARE(r.g.ZeroLevel[0], qint16(-1));
+}
+
+void TestHMon::clicksPlaceCursors_data()
+{
+    QTest::addColumn<int>("scale");
+    QTest::addColumn<int>("plot");
+    QTest::addColumn<bool>("right");
+    QTest::addColumn<int>("x");
+    QTest::addColumn<int>("sample");
+    QTest::newRow("1x speed, left") << 1 << 0 << false << 40 << 20;
+    QTest::newRow("1x status, right, halfway") << 1 << 2 << true << 41 << 21;
+    QTest::newRow("1x torque, near the right edge") << 1 << 1 << false << 246 << 123;
+    QTest::newRow("2x torque, left") << 2 << 1 << false << 83 << 21;
+    QTest::newRow("2x status, right") << 2 << 2 << true << 401 << 100;
+    QTest::newRow("3x speed, right") << 3 << 0 << true << 9 << 2;
+}
+
+void TestHMon::clicksPlaceCursors()
+{
+    QFETCH(int, scale);
+    QFETCH(int, plot);
+    QFETCH(bool, right);
+    QFETCH(int, x);
+    QFETCH(int, sample);
+    Rig r(false);
+    showAtScale(r, scale);
+    PlotPicture *pic = r.mon->Picture1[plot];
+    QCOMPARE(pic->size(), pic->grid().size() * scale);
+    const Qt::MouseButton button = right ? Qt::RightButton : Qt::LeftButton;
+    // Off: a click only focuses the plot.
+    mouse(pic, QEvent::MouseButtonPress, QPoint(x, 5), button, button);
+    QVERIFY(!r.mon->measurePanel()->isVisible());
+    r.mon->setCursorsOn(true);
+    const int other = r.mon->cursor(right ? 0 : 1);
+    mouse(pic, QEvent::MouseButtonPress, QPoint(x, 5), button, button);
+    QCOMPARE(r.mon->cursor(right ? 1 : 0), sample);
+    QCOMPARE(r.mon->cursor(right ? 0 : 1), other);
+    QCOMPARE(r.mon->activeCursor(), right ? 1 : 0);
+    // The line stands on the sample in every plot, a scale wide.
+    for (int c = 0; c < 3; ++c) {
+        const QImage img = plotImage(r.mon, c);
+        const int px = wave::cursorPixel(sample, scale);
+        for (int dx = 0; dx < scale; ++dx)
+            QCOMPARE(img.pixelColor(px + dx, 5 * scale), right ? kCursorB : kCursorA);
+        QVERIFY(img.pixelColor(px + scale, 5 * scale) != (right ? kCursorB : kCursorA));
+    }
+}
+
+void TestHMon::markersFollowTheLargerView()
+{
+    Rig r(false);
+    showAtScale(r, 2);
+    HMon *m = r.mon;
+    // Markers keep their size; their middles follow the doubled plots.
+    const double trigMiddle = (m->triggerMarkerLeft() + 127.5) / 15;
+    QVERIFY(qAbs(m->LblTrgView->geometry().center().x() + 0.5 - 2 * trigMiddle) <= 1);
+    QCOMPARE(m->LblTrgView->size(), QSize(17, 17));
+    const double zeroMiddle = (m->zeroMarkerTop(1) + 127.5) / 15;
+    QVERIFY(qAbs(m->LblZero[1]->geometry().center().y() + 0.5 - 2 * zeroMiddle) <= 1);
+    // The track clicks and a drag keep their rules.
+    mouse(m->LblCursor1, QEvent::MouseButtonPress, QPoint(2, 5), Qt::LeftButton);
+    QCOMPARE(r.g.TriggerPosition, qint16(13));
+    mouse(m->LblCursor2[1], QEvent::MouseButtonPress, QPoint(5, m->LblCursor2[1]->height() - 2),
+          Qt::LeftButton);
+    QCOMPARE(r.g.ZeroLevel[1], qint16(2));
+    // Dragging the trigger marker 30 pixels right at 2x is 15 designed pixels: 3 positions.
+    drag(m->LblTrgView, QPoint(8, 8), QPoint(38, 8));
+    QCOMPARE(r.g.TriggerPosition, qint16(16));
+    // Back to the designed size: everything where it was designed to be.
+    Rig plain(false);
+    plain.g.TriggerPosition = 16;
+    plain.mon->PlaceTriggerMarker();
+    plain.g.ZeroLevel[1] = 2;
+    plain.mon->PlaceZeroMarker(1);
+    plain.mon->show();
+    m->resize(m->minimumSize());
+    QCOMPARE(m->plotScale(), 1);
+    const QList<QWidget *> widgets = m->findChildren<QWidget *>();
+    for (QWidget *w : widgets)
+        if (!w->isWindow() && !w->objectName().isEmpty() && !w->objectName().startsWith("qt_"))
+            if (auto *same = plain.mon->findChild<QWidget *>(w->objectName()))
+                QVERIFY2(same->geometry() == w->geometry(), qPrintable(w->objectName()));
+}
+
+void TestHMon::referenceAlignedOnTheTrigger_data()
+{
+    QTest::addColumn<bool>("csv");
+    QTest::addColumn<int>("referenceTrigger");
+    QTest::newRow("binary, trigger earlier") << false << 7;
+    QTest::newRow("CSV, trigger later") << true << 23;
+}
+
+void TestHMon::referenceAlignedOnTheTrigger()
+{
+    QFETCH(bool, csv);
+    QFETCH(int, referenceTrigger);
+    Rig r;
+    r.mon->show();
+    const wave::WaveImage image = peakImage(referenceTrigger, 1500);
+    const QString file = r.path(csv ? QStringLiteral("ref.csv") : QStringLiteral("ref.wva"));
+    QVERIFY(fileio::writeAtomically(
+        file, csv ? wave::imageToCsv(image, 6000, 484) : wave::imageToBytes(image)));
+    r.prompt.answerText(file);
+    QVERIFY(r.mon->loadReference());
+    QCOMPARE(r.mon->referenceName(), QFileInfo(file).fileName());
+    // The current record's trigger (position 15) is sample 64: the reference's peak of
+    // 1500 rpm (15 pixels above the zero line at 2500 rpm per division) stands there.
+    auto peakAt = [&](int x) {
+        const QImage speed = plotImage(r.mon, 0);
+        const QImage status = plotImage(r.mon, 2);
+        return speed.pixelColor(x, 60) == kReference && status.pixelColor(x, 12) == kReference;
+    };
+    QVERIFY(peakAt(128));
+    QVERIFY(!peakAt(2 * wave::triggerSample(referenceTrigger)));
+    QCOMPARE(plotImage(r.mon, 0).pixelColor(40, 75), kYellow);
+    // Moving the trigger marker moves the reference with it.
+    r.g.TriggerPosition = 13;
+    r.mon->PlaceTriggerMarker();
+    QVERIFY(peakAt(2 * wave::triggerSample(13)));
+    QVERIFY(!peakAt(128));
+    QCOMPARE(r.mon->measurePanel()->notes(),
+             QStringList{"Reference: " + QFileInfo(file).fileName()});
+}
+
+void TestHMon::bandVerdictInTheReadout()
+{
+    Rig r;
+    r.mon->show();
+    // Reference zero but 1000 counts (a sixth of full scale) at samples 10..12; the band is
+    // +-5 % (300 counts).
+    wave::WaveImage image = peakImage(15, 0);
+    for (int i = 10; i <= 12; ++i)
+        image[3 * i + 2] = 1000;
+    const QString file = r.path(QStringLiteral("ref.wva"));
+    QVERIFY(fileio::writeAtomically(file, wave::imageToBytes(image)));
+    r.prompt.answerText(file);
+    r.mon->loadReference();
+    r.prompt.answerText(QStringLiteral("abc"));
+    r.prompt.answer(Prompt::Answer::Ok);
+    r.prompt.answerText(QStringLiteral("5"));
+    r.mon->askBand();
+    QCOMPARE(r.prompt.shown.size(), 4);
+    QCOMPARE(r.prompt.shown[1].title, QStringLiteral("Tolerance band"));
+    QCOMPARE(r.prompt.shown[2].text, QStringLiteral("Enter a number from 0 to 100."));
+    QCOMPARE(r.mon->bandPercent(), 5.0);
+    QCOMPARE(r.mon->measurePanel()->notes(),
+             (QStringList{"Reference: ref.wva", "Band: ±5 % of full scale",
+                          "Speed: outside band at samples 10-12", "Torque: within band"}));
+    // The band's edges, 3 pixels either side of the reference.
+    const QImage speed = plotImage(r.mon, 0);
+    QCOMPARE(speed.pixelColor(60, 72), kBand);
+    QCOMPARE(speed.pixelColor(60, 78), kBand);
+    // A cancelled question keeps the band.
+    r.prompt.answerCancel();
+    r.mon->askBand();
+    QCOMPARE(r.mon->bandPercent(), 5.0);
+}
+
+void TestHMon::pictureAtEachScale_data()
+{
+    QTest::addColumn<int>("scale");
+    QTest::newRow("1x") << 1;
+    QTest::newRow("2x") << 2;
+    QTest::newRow("3x") << 3;
+}
+
+void TestHMon::pictureAtEachScale()
+{
+    QFETCH(int, scale);
+    Rig r(false);
+    fillCurrent(r.g, 2000);
+    r.mon->DrawTrace(0);
+    showAtScale(r, scale);
+    r.mon->setCursorsOn(true);
+    const QString file = r.path(QStringLiteral("shot.png"));
+    r.prompt.answerText(file);
+    QVERIFY(r.mon->savePicture());
+    QCOMPARE(r.prompt.shown[0].title, QStringLiteral("PNG 画像(*.png)|*.png"));
+    const QImage png(file);
+    QCOMPARE(png.size(), QSize(412 + 249 * scale, 52 + std::max(348 * scale + 16, 320)));
+    // The plots in the picture are the plots on the screen.
+    const QImage speed = plotImage(r.mon, 0);
+    QCOMPARE(png.convertToFormat(QImage::Format_RGB32).copy(QRect(QPoint(8, 44), speed.size())),
+             speed);
+    QGuiApplication::clipboard()->clear();
+    r.mon->copyPicture();
+    QCOMPARE(QGuiApplication::clipboard()->image().size(), png.size());
+    // A picture that cannot be written is reported and leaves nothing behind.
+    const QString bad = r.path(QStringLiteral("missing/shot.png"));
+    r.prompt.answerText(bad);
+    r.prompt.answer(Prompt::Answer::Ok);
+    QVERIFY(!r.mon->savePicture());
+    QCOMPARE(r.prompt.shown.last().title, QStringLiteral("エラー"));
+    QVERIFY(r.prompt.shown.last().text.startsWith(bad + u'\r' +
+                                                  QStringLiteral("画像を保存できませんでした")));
+    QVERIFY(!QFile::exists(bad));
 }
 
 KTV_TEST_MAIN(TestHMon)

@@ -53,6 +53,8 @@ private Q_SLOTS:
     void runsCompressed();
     void pictureScale_data();
     void pictureScale();
+    void bandPercentTyped_data();
+    void bandPercentTyped();
 };
 
 void TestMeasure::cursorReadout_data()
@@ -151,7 +153,7 @@ void TestMeasure::cursorReadout()
 
 void TestMeasure::textsInBothLanguages()
 {
-    for (int id = int(MeasureText::Sample); id <= int(MeasureText::NothingToCompare); ++id) {
+    for (int id = int(MeasureText::Sample); id <= int(MeasureText::ErrorTitle); ++id) {
         QVERIFY2(!measureText(MeasureText(id), true).isEmpty(), qPrintable(QString::number(id)));
         QVERIFY2(!measureText(MeasureText(id), false).isEmpty(), qPrintable(QString::number(id)));
     }
@@ -341,6 +343,30 @@ void TestMeasure::pictureScale()
 {
     QFETCH(QSize, available);
     QTEST(wave::pictureScale(available, QSize(300, 200)), "scale");
+}
+
+void TestMeasure::bandPercentTyped_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("percent");  // -1: refused
+    QTest::newRow("whole") << "5" << 5.0;
+    QTest::newRow("blanks and decimals") << " 2.5 " << 2.5;
+    QTest::newRow("zero switches off") << "0" << 0.0;
+    QTest::newRow("all of full scale") << "100" << 100.0;
+    QTest::newRow("above 100") << "100.5" << -1.0;
+    QTest::newRow("negative") << "-1" << -1.0;
+    QTest::newRow("decimal comma") << "2,5" << -1.0;
+    QTest::newRow("trailing text") << "5%" << -1.0;
+    QTest::newRow("not a number") << "nan" << -1.0;
+    QTest::newRow("empty") << "" << -1.0;
+}
+
+void TestMeasure::bandPercentTyped()
+{
+    QFETCH(QString, text);
+    QFETCH(double, percent);
+    const std::optional<double> got = bandPercentFrom(text);
+    QCOMPARE(got.value_or(-1.0), percent);
 }
 
 KTV_TEST_MAIN(TestMeasure)

@@ -142,12 +142,14 @@ void TestWave::binaryRoundTripKeepsSamplesAndSettings()
     g.TriggerPosition = 7;
     g.DialPosition = {1, 2, 3};
     g.ZeroLevel = {-4, 9};
+    // Two unequal bytes in every word of sample 0, so the byte order shows.
+    g.WaveStatus[1][0] = 0x1234;
+    g.WaveValues[1][0] = {-1995, 305};  // speed 0xF835, torque 0x0131
     const ListIndices lists{3, 2, 4};
     const QByteArray bytes = imageToBytes(buildImage(g, lists));
     QCOMPARE(bytes.size(), 808);
-    // Word 0 is the status of sample 0, least significant byte first.
-    QCOMPARE(quint8(bytes[0]), quint8(g.WaveStatus[1][0] & 0xFF));
-    QCOMPARE(quint8(bytes[1]), quint8(quint16(g.WaveStatus[1][0]) >> 8));
+    // Status, torque, speed of sample 0, each least significant byte first.
+    QCOMPARE(bytes.left(6), QByteArray("\x34\x12\x31\x01\x35\xF8", 6));
     QCOMPARE(bytes.mid(2 * 393), QByteArray(22, '\0'));
 
     WaveImage image{};

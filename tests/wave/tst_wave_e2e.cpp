@@ -2,11 +2,14 @@
 #include "DriveLink.h"
 #include "HMon.h"
 #include "MDItbl.h"
+#include "MeasurePanel.h"
+#include "Numbers.h"
 #include "PtyHost.h"
 #include "QtSerialLine.h"
 #include "ScriptedPrompt.h"
 #include "SimDrive.h"
 #include "TestMain.h"
+#include "WaveMeasure.h"
 #include "WaveWidgets.h"
 #include "YomitoriChu.h"
 
@@ -128,6 +131,25 @@ void TestWaveE2e::recordCompareSaveReopen()
     QCOMPARE(speed.size(), 2);
     QCOMPARE(speed[0].colour, QColor(255, 0, 0));
 
+    // Measuring the capture: cursors from the menu, A placed by a click, a picture saved.
+    window.actCursors->trigger();
+    QVERIFY(mon->cursorsOn());
+    QTest::mouseClick(mon->Picture1[0], Qt::LeftButton, {}, QPoint(40, 20));
+    QCOMPARE(mon->cursor(0), 20);
+    const QVector<wave::ReadoutRow> rows = mon->measurePanel()->rows();
+    QCOMPARE(rows[0].a, QStringLiteral("20"));
+    QCOMPARE(
+        rows[2].a,
+        num::formatGeneral(wave::speedRpm(g.WaveValues[1][20][0], g.SpeedFullScale)).trimmed());
+    const QString png = dir.filePath(QStringLiteral("run.png"));
+    prompt.answerText(png);
+    window.actSavePicture->trigger();
+    const QImage shot(png);
+    QCOMPARE(shot.size(), QSize(661, 416));
+    QCOMPARE(shot.pixelColor(8 + 40, 44 + 5), QColor(255, 0, 255));  // A in the speed plot
+    window.actCursors->trigger();
+    QVERIFY(!mon->cursorsOn());
+
     // Save in both forms; opening either gives the same record back.
     const auto second = g.WaveValues[1];
     const auto secondStatus = g.WaveStatus[1];
@@ -153,7 +175,7 @@ void TestWaveE2e::recordCompareSaveReopen()
     mon->CmdFile[0]->click();
     QCOMPARE(g.WaveValues[1], second);
     QCOMPARE(g.WaveStatus[1], secondStatus);
-    QVERIFY(prompt.shown.size() == 4 && prompt.pending() == 0);
+    QVERIFY(prompt.shown.size() == 5 && prompt.pending() == 0);
     link.line().close();
 }
 
