@@ -1,6 +1,8 @@
 #include "AppGlobals.h"
+#include "AddedTexts.h"
 #include "DriveLink.h"
 #include "MDItbl.h"
+#include "PortFinder.h"
 #include "PtyHost.h"
 #include "QtPrompt.h"
 #include "QtSerialLine.h"
@@ -9,8 +11,10 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QEventLoop>
 #include <QTextStream>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <termios.h>
@@ -50,6 +54,40 @@ int setMaintenanceKey()
     return 0;
 }
 
+// Tries the serial ports present and the given paths for a drive; prints the ports where one
+// answered. Exit status 0 when any did.
+int findDrives(const QStringList &paths)
+{
+    QList<PortCandidate> ports = presentPorts();
+    for (const QString &path : paths) {
+        const bool listed = std::any_of(ports.cbegin(), ports.cend(),
+                                        [&](const PortCandidate &p) { return p.path == path; });
+        if (!listed)
+            ports << PortCandidate{path, {}, {}, {}};
+    }
+    PortFinder finder([] { return std::make_unique<QtSerialLine>(); });
+    QEventLoop loop;
+    QTimer timer;
+    timer.setInterval(100);
+    QObject::connect(&timer, &QTimer::timeout, &finder, &PortFinder::tick);
+    QObject::connect(&finder, &PortFinder::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&finder, &PortFinder::portDone, [](const PortFinder::Result &r) {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(r.port.path), qPrintable(outcomeText(r, true)));
+    });
+    finder.start(ports);
+    if (finder.running()) {
+        timer.start();
+        loop.exec();
+    }
+    const QList<PortFinder::Result> found = finder.answered();
+    for (const PortFinder::Result &r : found)
+        std::printf("%s\t%s\t%s\n", qPrintable(r.port.path), qPrintable(r.drive.family),
+                    qPrintable(r.drive.version));
+    if (found.isEmpty())
+        std::fprintf(stderr, "%s\n", qPrintable(addedText(AddedText::FindNoDrive, true)));
+    return found.isEmpty() ? 1 : 0;
+}
+
 }  // namespace
 
 // Options that never open a window; they must work without a display (over ssh, in a script).
@@ -57,7 +95,7 @@ bool consoleOnly(int argc, char *argv[])
 {
     for (int i = 1; i < argc; ++i) {
         const QByteArray a(argv[i]);
-        if (a == "--set-maintenance-key" || a == "--help" || a == "-h" || a == "--help-all" ||
+        if (a == "--set-maintenance-key" || a == "--find" || a == "--help" || a == "-h" || a == "--help-all" ||
             a == "--version" || a == "-v")
             return true;
     }
@@ -90,16 +128,27 @@ int main(int argc, char *argv[])
         QStringLiteral("simulate"),
         QStringLiteral("Talk to a simulated drive (family DV410 or DV730, default DV730) on a "
                        "pseudo-terminal instead of a serial port."));
+    QCommandLineOption findOption(
+        QStringLiteral("find"),
+        QStringLiteral("Ask every serial port present, and each PATH given, for a DV410 or DV730 "
+                       "drive (one status request at 9600,N,8,1); print the ports that answered. "
+                       "Exit status 0 when a drive answered."));
     parser.addOption(portOption);
     parser.addOption(keyOption);
     parser.addOption(simulateOption);
+    parser.addOption(findOption);
     parser.addPositionalArgument(QStringLiteral("family"),
                                  QStringLiteral("With --simulate: DV410 or DV730."),
                                  QStringLiteral("[family]"));
+    parser.addPositionalArgument(QStringLiteral("path"),
+                                 QStringLiteral("With --find: more device paths to try."),
+                                 QStringLiteral("[path...]"));
     parser.process(app);
 
     if (parser.isSet(keyOption))
         return setMaintenanceKey();
+    if (parser.isSet(findOption))
+        return findDrives(parser.positionalArguments());
 
     AppGlobals g;
     QtPrompt prompt;

@@ -13,6 +13,8 @@ constexpr Entry kTexts[] = {
     {AddedText::AllFilesFilter, u"All files (*)|*", u"すべてのファイル (*)|*"},
     {AddedText::PortTriedNumber, u"Tried: port %1 (%2).", u"試したポート：%1 (%2)"},
     {AddedText::PortTriedPath, u"Tried: %1.", u"試したポート：%1"},
+    {AddedText::PortTriedNoDevice, u"Tried: port %1 (no device has this number).",
+     u"試したポート：%1 (この番号のデバイスはありません)"},
     {AddedText::PortListHeading, u"Serial ports on this computer:",
      u"このコンピュータのシリアルポート："},
     {AddedText::PortColumnDevice, u"Device", u"デバイス"},

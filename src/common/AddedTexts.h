@@ -8,6 +8,7 @@ enum class AddedText {
     AllFilesFilter,    // extra entry of every open dialog, "Label|pattern"
     PortTriedNumber,   // after "A port number is inaccurate.": %1 number, %2 device path
     PortTriedPath,     // the same for a typed path: %1 path
+    PortTriedNoDevice, // the same for a number below 1: %1 number
     PortListHeading,   // above the list of the ports present
     PortColumnDevice,  // columns of that list
     PortColumnDescription,
