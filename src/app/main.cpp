@@ -2,6 +2,7 @@
 #include "AddedTexts.h"
 #include "DriveLink.h"
 #include "MDItbl.h"
+#include "PortDialog.h"
 #include "PortFinder.h"
 #include "PtyHost.h"
 #include "QtPrompt.h"
@@ -187,6 +188,13 @@ int main(int argc, char *argv[])
 
     MDItbl window(g, link, prompt);
     prompt.setParent(&window);
+    prompt.setEnglishSource([&g] { return g.english(); });
+    // CommPort Select lists the ports present beside the typed entry.
+    PortDialog portDialog(link, &window);
+    link.setPortEntry([&portDialog](const QString &ask, const QString &title,
+                                    const QString &initial) {
+        return portDialog.ask(ask, title, initial);
+    });
     window.setSimulated(simulate);
     window.show();
     window.startUp(readSettingsFile(QStringLiteral("suse_r.dat"),

@@ -1,5 +1,6 @@
 #include "MDItbl.h"
 
+#include "AddedTexts.h"
 #include "Alarm.h"
 #include "AppGlobals.h"
 #include "CommComm.h"
@@ -14,10 +15,12 @@
 #include "ParamTransfer.h"
 #include "Prm_Writ.h"
 #include "Prompt.h"
+#include "QtLanguage.h"
 #include "StatusHandler.h"
 #include "TitleBar.h"
 #include "Twips.h"
 #include "Version.h"
+#include "WindowArrangement.h"
 #include "WorkSubWindow.h"
 #include "YomitoriChu.h"
 
@@ -26,7 +29,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
-#include <QScreen>
 
 MDItbl::MDItbl(AppGlobals &g, DriveLink &link, Prompt &prompt, QWidget *parent)
     : QMainWindow(parent), m_g(g), m_link(link), m_prompt(prompt)
@@ -35,6 +37,9 @@ MDItbl::MDItbl(AppGlobals &g, DriveLink &link, Prompt &prompt, QWidget *parent)
     setWindowTitle(QStringLiteral("KTV-410"));
     m_mdi = new QMdiArea(this);
     m_mdi->setBackground(QColor(0x80, 0x80, 0x80));
+    // A main window smaller than the windows it holds scrolls to them.
+    m_mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(m_mdi);
     // The designed client area (9480 x 6795 twips) is smaller than the rectangles of the
     // windows it holds (the editor reaches 11505 twips right, the title bar 10185 down); open
@@ -126,6 +131,7 @@ void MDItbl::createMenus()
     connect(mnuFile1, &QAction::triggered, this, [this] {
         if (confirmExit()) {
             m_exiting = true;
+            rememberLayout();
             qApp->exit(0);
         }
     });
@@ -148,6 +154,12 @@ void MDItbl::createMenus()
     });
 
     mnuWindow = menuBar()->addMenu(QStringLiteral("ｳｨﾝﾄﾞｳ(&W)"));
+    mnuWindowTile = new QAction(this);
+    mnuWindowCascade = new QAction(this);
+    mnuWindowStandard = new QAction(this);
+    connect(mnuWindowTile, &QAction::triggered, m_mdi, &QMdiArea::tileSubWindows);
+    connect(mnuWindowCascade, &QAction::triggered, m_mdi, &QMdiArea::cascadeSubWindows);
+    connect(mnuWindowStandard, &QAction::triggered, this, &MDItbl::standardLayout);
     connect(mnuWindow, &QMenu::aboutToShow, this, &MDItbl::updateWindowMenu);
 
     // Named as designed, so that the menus can be found like every other control.
@@ -162,6 +174,10 @@ void MDItbl::createMenus()
 void MDItbl::updateWindowMenu()
 {
     mnuWindow->clear();
+    mnuWindow->addAction(mnuWindowTile);
+    mnuWindow->addAction(mnuWindowCascade);
+    mnuWindow->addAction(mnuWindowStandard);
+    mnuWindow->addSeparator();
     const QList<QMdiSubWindow *> subs = m_mdi->subWindowList();
     int i = 0;
     for (QMdiSubWindow *sub : subs) {
@@ -199,9 +215,12 @@ void MDItbl::startUp(const StartupSettings &settings)
     // The maintenance title bar and the wider English windows must still fit inside.
     fitToWorkWindows();
 
-    // Centred on the screen, as designed.
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    // Centred on the screen, as designed, unless the user left the windows elsewhere.
+    m_designedSize = size();
+    arrangement::markDesigned(m_mdi);
+    arrangement::centreOnScreen(this);
+    if (arrangement::restoreRemembered(this, m_mdi))
+        arrangement::keepOnScreen(this);
 
     m_link.CommStart();
 }
@@ -249,6 +268,11 @@ void MDItbl::ApplyCaptions()
     mnuSystem1[3]->setText(english ? QStringLiteral("Version Infomation(&V)")
                                    : QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(&V)"));
     mnuWindow->setTitle(english ? QStringLiteral("Window(&W)") : QStringLiteral("ｳｨﾝﾄﾞｳ(&W)"));
+    mnuWindowTile->setText(addedText(AddedText::WindowTile, english));
+    mnuWindowCascade->setText(addedText(AddedText::WindowCascade, english));
+    mnuWindowStandard->setText(addedText(AddedText::WindowStandardLayout, english));
+    useQtLanguage(english);
+    useWorkWindowFont(m_mdi, english);
     setSimulated(m_simulated);
 }
 
@@ -278,12 +302,28 @@ bool MDItbl::confirmExit()
 void MDItbl::closeEvent(QCloseEvent *event)
 {
     if (m_exiting || confirmExit()) {
+        if (!m_exiting)
+            rememberLayout();
         m_exiting = true;
         event->accept();
         qApp->exit(0);
     } else {
         event->ignore();
     }
+}
+
+void MDItbl::standardLayout()
+{
+    if (isMaximized() || isFullScreen())
+        showNormal();
+    resize(m_designedSize);
+    arrangement::centreOnScreen(this);
+    arrangement::restoreDesigned(m_mdi);
+}
+
+void MDItbl::rememberLayout()
+{
+    arrangement::remember(this, m_mdi);
 }
 
 void MDItbl::fitToWorkWindows()

@@ -67,6 +67,15 @@ public:
     QMenu *mnuWindow = nullptr;
     QAction *mnuFile1 = nullptr;                 // Exit
     std::array<QAction *, 4> mnuSystem1{};       // port select, password, settings, version
+    // Window menu commands besides the window list.
+    QAction *mnuWindowTile = nullptr;
+    QAction *mnuWindowCascade = nullptr;
+    QAction *mnuWindowStandard = nullptr;
+
+    // Every window back where start-up puts it.
+    void standardLayout();
+    // Keeps the main window's geometry and the work windows' places for the next run.
+    void rememberLayout();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -95,6 +104,7 @@ private:
     Version *m_version = nullptr;
     YomitoriChu *m_yomitori = nullptr;
     EEPROMWriteForm *m_eeprom = nullptr;
+    QSize m_designedSize;  // the main window's size as start-up makes it
     bool m_simulated = false;
     bool m_exiting = false;
 };
