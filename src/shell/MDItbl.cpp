@@ -157,8 +157,8 @@ void MDItbl::createMenus()
     mnuWindowTile = new QAction(this);
     mnuWindowCascade = new QAction(this);
     mnuWindowStandard = new QAction(this);
-    connect(mnuWindowTile, &QAction::triggered, m_mdi, &QMdiArea::tileSubWindows);
-    connect(mnuWindowCascade, &QAction::triggered, m_mdi, &QMdiArea::cascadeSubWindows);
+    connect(mnuWindowTile, &QAction::triggered, this, [this] { arrangement::tile(m_mdi); });
+    connect(mnuWindowCascade, &QAction::triggered, this, [this] { arrangement::cascade(m_mdi); });
     connect(mnuWindowStandard, &QAction::triggered, this, &MDItbl::standardLayout);
     connect(mnuWindow, &QMenu::aboutToShow, this, &MDItbl::updateWindowMenu);
 

@@ -33,9 +33,58 @@ QRect freeArea(const QMainWindow *main)
     return screen ? screen->availableGeometry() : QRect();
 }
 
+// The shown work windows, restored to their designed sizes, the active one last.
+QList<QMdiSubWindow *> shownAtDesignedSize(QMdiArea *area)
+{
+    scrollHome(area);
+    QList<QMdiSubWindow *> shown;
+    for (QMdiSubWindow *sub : area->subWindowList(QMdiArea::StackingOrder)) {
+        if (sub->isHidden() && !sub->isMinimized())
+            continue;
+        if (sub->isMinimized() || sub->isMaximized())
+            sub->showNormal();
+        const QRect designed = sub->property(kDesigned).toRect();
+        if (!designed.isNull())
+            sub->resize(designed.size());
+        shown << sub;
+    }
+    return shown;
+}
+
 }  // namespace
 
 namespace arrangement {
+
+void tile(QMdiArea *area)
+{
+    const QList<QMdiSubWindow *> shown = shownAtDesignedSize(area);
+    const int width = area->viewport()->width();
+    int x = 0;
+    int y = 0;
+    int rowHeight = 0;
+    for (QMdiSubWindow *sub : shown) {
+        if (x > 0 && x + sub->width() > width) {
+            x = 0;
+            y += rowHeight;
+            rowHeight = 0;
+        }
+        sub->move(x, y);
+        x += sub->width();
+        rowHeight = qMax(rowHeight, sub->height());
+    }
+}
+
+void cascade(QMdiArea *area)
+{
+    const QList<QMdiSubWindow *> shown = shownAtDesignedSize(area);
+    int step = 0;
+    for (QMdiSubWindow *sub : shown) {
+        // One title bar further for each window.
+        const int bar = sub->height() - (sub->widget() ? sub->widget()->height() : 0);
+        sub->move(step, step);
+        step += qMax(bar, 20);
+    }
+}
 
 void markDesigned(QMdiArea *area)
 {

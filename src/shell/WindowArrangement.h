@@ -14,6 +14,12 @@ void markDesigned(QMdiArea *area);
 // windows that are hidden stay hidden.
 void restoreDesigned(QMdiArea *area);
 
+// The work windows that are shown, at their designed sizes: side by side in rows as wide as the
+// work area (the area scrolls to whatever does not fit), or each a title bar lower and to the
+// right of the one before. The windows keep their sizes, since their drawings depend on them.
+void tile(QMdiArea *area);
+void cascade(QMdiArea *area);
+
 // Applies what was remembered; false when nothing was.
 bool restoreRemembered(QMainWindow *main, QMdiArea *area);
 void remember(const QMainWindow *main, const QMdiArea *area);
