@@ -174,8 +174,9 @@ void centreOnScreen(QMainWindow *main)
     const QRect free = freeArea(main);
     if (free.isEmpty())
         return;
+    keepOnScreen(main);  // shrunk to fit first
     main->move(free.center() - main->rect().center());
-    keepOnScreen(main);
+    keepOnScreen(main);  // the frame, too, within the free area
 }
 
 }  // namespace arrangement

@@ -1,16 +1,26 @@
+#include "AppGlobals.h"
+#include "DriveLink.h"
 #include "FakeSerialLine.h"
+#include "PortDialog.h"
 #include "PortFinder.h"
 #include "PtyHost.h"
 #include "QtSerialLine.h"
+#include "ScriptedPrompt.h"
 #include "SimDrive.h"
 #include "TestMain.h"
 
+#include <QDialogButtonBox>
 #include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QProcess>
+#include <QPushButton>
 #include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeWidget>
 #include <algorithm>
 
 namespace {
@@ -79,6 +89,53 @@ QString program(const char *variable)
     return qEnvironmentVariable(variable);
 }
 
+// A link on a fake line whose port selection goes through the port box.
+struct Selection
+{
+    AppGlobals g;
+    FakeSerialLine line;
+    ScriptedPrompt prompt;
+    DriveLink link{g, line, prompt};
+    Lines probes;
+    PortDialog dialog{link};
+
+    explicit Selection(bool english = true)
+    {
+        g.LanguageMode = english ? QStringLiteral("English") : QStringLiteral("Japanese");
+        link.setPort(1);
+        link.CommStart();  // /dev/ttyS0 is open
+        dialog.setPortSource([] {
+            return QList<PortCandidate>{
+                {"/dev/ttyS0", "ttyS0", {}, {}},
+                {"/dev/ttyUSB0", "USB-Serial Controller", "Prolific", "A1B2"},
+                {"/dev/ttyUSB1", "FT232R USB UART", "FTDI", "FT9Z"}};
+        });
+        dialog.setLineFactory(probes.factory());
+        link.setPortEntry([this](const QString &ask, const QString &title, const QString &initial) {
+            return dialog.ask(ask, title, initial);
+        });
+    }
+    // Runs PortSelect with step done on the open box.
+    void select(const std::function<void()> &step)
+    {
+        QTimer::singleShot(0, &dialog, [this, step] {
+            QTRY_VERIFY(dialog.isVisible());
+            step();
+            // A failed check leaves the step early: the box must not stay open.
+            if (dialog.isVisible())
+                dialog.reject();
+        });
+        link.PortSelect();
+    }
+    QStringList row(int i) const
+    {
+        QStringList cells;
+        for (int c = 0; c < dialog.ports->columnCount(); ++c)
+            cells << dialog.ports->topLevelItem(i)->text(c);
+        return cells;
+    }
+};
+
 }  // namespace
 
 class TestPortFinder : public QObject
@@ -95,6 +152,13 @@ private Q_SLOTS:
     void findsTheSimulatedDrive();
     void consoleFind_data();
     void consoleFind();
+
+    void boxListsThePorts_data();
+    void boxListsThePorts();
+    void boxEntryWorksAsBefore_data();
+    void boxEntryWorksAsBefore();
+    void boxFindsAndOffersTheDrive();
+    void boxCancelEndsTheSearch();
 };
 
 void TestPortFinder::framing_data()
@@ -424,6 +488,149 @@ void TestPortFinder::consoleFind()
         QVERIFY2(out.isEmpty(), qPrintable(out));
         QVERIFY2(err.contains(QStringLiteral("No DV410 or DV730 answered.")), qPrintable(err));
     }
+}
+
+void TestPortFinder::boxListsThePorts_data()
+{
+    QTest::addColumn<bool>("english");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("ask");
+    QTest::addColumn<QStringList>("header");
+    QTest::addColumn<QString>("own");
+    QTest::addColumn<QString>("find");
+    QTest::newRow("English") << true << "Comm Port Select"
+                             << "Input Comm Port No."
+                             << QStringList{"Device", "Description", "Maker", "Serial number",
+                                            "Drive"}
+                             << "open in this program"
+                             << "Find drive";
+    QTest::newRow("Japanese") << false << "ﾎﾟｰﾄ番号の変更"
+                              << "ﾎﾟｰﾄ番号を入力して下さい。"
+                              << QStringList{"デバイス", "説明", "メーカー", "シリアル番号",
+                                             "ドライブ"}
+                              << "このプログラムで使用中"
+                              << "ドライブを探す";
+}
+
+void TestPortFinder::boxListsThePorts()
+{
+    QFETCH(bool, english);
+    QFETCH(QString, title);
+    QFETCH(QString, ask);
+    QFETCH(QStringList, header);
+    QFETCH(QString, own);
+    QFETCH(QString, find);
+    Selection s(english);
+    s.select([&] {
+        QCOMPARE(s.dialog.windowTitle(), title);
+        QCOMPARE(s.dialog.prompt->text(), ask);
+        QCOMPARE(s.dialog.entry->text(), QStringLiteral("1"));
+        QCOMPARE(s.dialog.findButton->text(), find);
+        QStringList shownHeader;
+        for (int c = 0; c < 5; ++c)
+            shownHeader << s.dialog.ports->headerItem()->text(c);
+        QCOMPARE(shownHeader, header);
+        QCOMPARE(s.dialog.ports->topLevelItemCount(), 3);
+        QCOMPARE(s.row(0), (QStringList{"/dev/ttyS0", "ttyS0", "", "", own}));
+        QCOMPARE(s.row(2), (QStringList{"/dev/ttyUSB1", "FT232R USB UART", "FTDI", "FT9Z", ""}));
+        // Choosing a listed port types its path.
+        s.dialog.ports->setCurrentItem(s.dialog.ports->topLevelItem(2));
+        QCOMPARE(s.dialog.entry->text(), QStringLiteral("/dev/ttyUSB1"));
+        s.dialog.buttons->button(QDialogButtonBox::Ok)->click();
+    });
+    QCOMPARE(s.link.portLabel(), QStringLiteral("/dev/ttyUSB1"));
+    QCOMPARE(s.line.device, QStringLiteral("/dev/ttyUSB1"));
+    QVERIFY(s.prompt.shown.isEmpty());
+    QVERIFY(s.probes.opened.isEmpty());  // nothing was probed unasked
+}
+
+void TestPortFinder::boxEntryWorksAsBefore_data()
+{
+    QTest::addColumn<QString>("typed");  // "<cancel>": the box is cancelled
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<QString>("device");  // open afterwards; empty: closed
+    QTest::addColumn<QString>("message");
+    QTest::newRow("3.9") << "3.9"
+                         << "3"
+                         << "/dev/ttyS2"
+                         << "";
+    QTest::newRow("path") << "/dev/pts/9"
+                          << "/dev/pts/9"
+                          << "/dev/pts/9"
+                          << "";
+    QTest::newRow("abc") << "abc"
+                         << "1"
+                         << ""
+                         << "A port number is inaccurate.\rTried: port 0 (no device has this "
+                            "number).";
+    QTest::newRow("cancel") << "<cancel>"
+                            << "1"
+                            << "/dev/ttyS0"
+                            << "";
+    QTest::newRow("emptied") << ""
+                             << "1"
+                             << "/dev/ttyS0"
+                             << "";
+}
+
+void TestPortFinder::boxEntryWorksAsBefore()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, port);
+    QFETCH(QString, device);
+    QFETCH(QString, message);
+    Selection s;
+    if (!message.isEmpty())
+        s.prompt.answer(Prompt::Answer::Ok);
+    s.select([&] {
+        if (typed == QLatin1String("<cancel>")) {
+            QTest::keyClick(s.dialog.entry, Qt::Key_Escape);
+            return;
+        }
+        s.dialog.entry->setText(typed);
+        QTest::keyClick(s.dialog.entry, Qt::Key_Return);
+    });
+    QVERIFY(!s.dialog.isVisible());
+    QCOMPARE(s.link.portLabel(), port);
+    QCOMPARE(s.line.isOpen() ? s.line.device : QString(), device);
+    QCOMPARE(s.prompt.texts(), message.isEmpty() ? QStringList() : QStringList{message});
+}
+
+void TestPortFinder::boxFindsAndOffersTheDrive()
+{
+    Selection s;
+    s.dialog.prepare(QStringLiteral("Input Comm Port No."), QStringLiteral("Comm Port Select"),
+                     QStringLiteral("1"));
+    s.dialog.findDrive();
+    // The program's own port is not asked; the others in turn.
+    QVERIFY(!s.dialog.findButton->isEnabled());
+    QCOMPARE(s.probes.opened, QStringList{"/dev/ttyUSB0"});
+    QCOMPARE(s.dialog.searchState->text(), QStringLiteral("Trying /dev/ttyUSB0 ..."));
+    for (int i = 0; i < PortFinder::kGiveUpTicks; ++i)
+        s.dialog.tick();
+    QCOMPARE(s.probes.opened, (QStringList{"/dev/ttyUSB0", "/dev/ttyUSB1"}));
+    s.probes.current()->feed(statusFrame("V2.10", "DV730"));
+    QCOMPARE(s.row(0).last(), QStringLiteral("open in this program"));
+    QCOMPARE(s.row(1).last(), QStringLiteral("no answer"));
+    QCOMPARE(s.row(2).last(), QStringLiteral("DV730 V2.10"));
+    QCOMPARE(s.dialog.searchState->text(), QStringLiteral("A drive answered on 1 port(s)."));
+    QCOMPARE(s.dialog.entry->text(), QStringLiteral("/dev/ttyUSB1"));
+    QVERIFY(s.dialog.findButton->isEnabled());
+    QCOMPARE(s.line.written.size(), 1);  // the link's own line: just its first status request
+}
+
+void TestPortFinder::boxCancelEndsTheSearch()
+{
+    Selection s;
+    s.select([&] {
+        s.dialog.findButton->click();
+        QCOMPARE(s.probes.openCount(), 1);
+        s.dialog.buttons->button(QDialogButtonBox::Cancel)->click();
+    });
+    QCOMPARE(s.probes.openCount(), 0);
+    QVERIFY(!s.dialog.finder().running());
+    QCOMPARE(s.line.device, QStringLiteral("/dev/ttyS0"));
+    QVERIFY(s.line.isOpen());
 }
 
 KTV_TEST_MAIN(TestPortFinder)
