@@ -331,7 +331,8 @@ void MDItbl::fitToWorkWindows()
     QRect all;
     for (QMdiSubWindow *sub : m_mdi->subWindowList())
         all |= sub->geometry();
-    const QSize extra = size() - m_mdi->viewport()->size();
+    // Scroll bars shown for the moment take no room: they go once everything fits.
+    const QSize extra = size() - m_mdi->contentsRect().size();
     resize(all.right() + 1 + tw(60) + extra.width(), all.bottom() + 1 + tw(60) + extra.height());
 }
 
