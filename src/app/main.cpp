@@ -199,5 +199,7 @@ int main(int argc, char *argv[])
     window.show();
     window.startUp(readSettingsFile(QStringLiteral("suse_r.dat"),
                                     maintenance_key::storedDigest()));
-    return app.exec();
+    const int status = app.exec();
+    window.rememberLayout();  // for the next run of this user
+    return status;
 }

@@ -29,6 +29,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QStyle>
 
 MDItbl::MDItbl(AppGlobals &g, DriveLink &link, Prompt &prompt, QWidget *parent)
     : QMainWindow(parent), m_g(g), m_link(link), m_prompt(prompt)
@@ -37,9 +38,6 @@ MDItbl::MDItbl(AppGlobals &g, DriveLink &link, Prompt &prompt, QWidget *parent)
     setWindowTitle(QStringLiteral("KTV-410"));
     m_mdi = new QMdiArea(this);
     m_mdi->setBackground(QColor(0x80, 0x80, 0x80));
-    // A main window smaller than the windows it holds scrolls to them.
-    m_mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    m_mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(m_mdi);
     // The designed client area (9480 x 6795 twips) is smaller than the rectangles of the
     // windows it holds (the editor reaches 11505 twips right, the title bar 10185 down); open
@@ -131,7 +129,6 @@ void MDItbl::createMenus()
     connect(mnuFile1, &QAction::triggered, this, [this] {
         if (confirmExit()) {
             m_exiting = true;
-            rememberLayout();
             qApp->exit(0);
         }
     });
@@ -217,8 +214,12 @@ void MDItbl::startUp(const StartupSettings &settings)
 
     // Centred on the screen, as designed, unless the user left the windows elsewhere.
     m_designedSize = size();
+    // From here a main window smaller than the windows it holds scrolls to them (set once the
+    // windows fit, so that no scroll bar is left over from the way there).
+    m_mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     arrangement::markDesigned(m_mdi);
-    arrangement::centreOnScreen(this);
+    placeOnScreen();
     if (arrangement::restoreRemembered(this, m_mdi))
         arrangement::keepOnScreen(this);
 
@@ -302,8 +303,6 @@ bool MDItbl::confirmExit()
 void MDItbl::closeEvent(QCloseEvent *event)
 {
     if (m_exiting || confirmExit()) {
-        if (!m_exiting)
-            rememberLayout();
         m_exiting = true;
         event->accept();
         qApp->exit(0);
@@ -317,8 +316,18 @@ void MDItbl::standardLayout()
     if (isMaximized() || isFullScreen())
         showNormal();
     resize(m_designedSize);
-    arrangement::centreOnScreen(this);
+    placeOnScreen();
     arrangement::restoreDesigned(m_mdi);
+}
+
+void MDItbl::placeOnScreen()
+{
+    arrangement::centreOnScreen(this);
+    // Cut short by the screen: room for the vertical scroll bar, so that no second one is needed.
+    if (height() < m_designedSize.height() && width() == m_designedSize.width()) {
+        resize(width() + style()->pixelMetric(QStyle::PM_ScrollBarExtent), height());
+        arrangement::centreOnScreen(this);
+    }
 }
 
 void MDItbl::rememberLayout()
@@ -331,7 +340,6 @@ void MDItbl::fitToWorkWindows()
     QRect all;
     for (QMdiSubWindow *sub : m_mdi->subWindowList())
         all |= sub->geometry();
-    // Scroll bars shown for the moment take no room: they go once everything fits.
     const QSize extra = size() - m_mdi->contentsRect().size();
     resize(all.right() + 1 + tw(60) + extra.width(), all.bottom() + 1 + tw(60) + extra.height());
 }

@@ -74,7 +74,8 @@ public:
 
     // Every window back where start-up puts it.
     void standardLayout();
-    // Keeps the main window's geometry and the work windows' places for the next run.
+    // Keeps the main window's geometry and the work windows' places for the next run (the
+    // program does it when it ends).
     void rememberLayout();
 
 protected:
@@ -86,6 +87,8 @@ private:
     void updateWindowMenu();
     // Grows the main window so that every work window shows where it was designed to be.
     void fitToWorkWindows();
+    // Centred on the screen and within it; the work area scrolls where it has to.
+    void placeOnScreen();
     QMdiSubWindow *addWork(QWidget *content, int left, int top, bool closable = true);
 
     AppGlobals &m_g;

@@ -26,6 +26,9 @@ void onNextModal(std::function<void(QWidget *)> step)
             timer->stop();
             timer->deleteLater();
             step(w);
+            // A failed check leaves the step early: the dialog must not stay open.
+            if (auto *d = qobject_cast<QDialog *>(w); d && d->isVisible())
+                d->reject();
         }
     });
     timer->start();
@@ -205,7 +208,9 @@ void TestPrompt::openOffersAllFiles()
         shown = filterItems(w);
         auto *dialog = qobject_cast<QFileDialog *>(w);
         dialog->selectNameFilter(items.last());
-        dialog->selectFile(dir.filePath(QStringLiteral("rec")));
+        // Typed, as a person does: a selection made in code depends on the folder's listing.
+        dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))
+            ->setText(QStringLiteral("rec"));
         static_cast<QDialog *>(dialog)->accept();
     });
     QCOMPARE(prompt.openFileName(dir.path(), kWave), dir.filePath(QStringLiteral("rec")));

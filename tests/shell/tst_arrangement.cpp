@@ -159,8 +159,7 @@ void TestArrangement::remembersBetweenRuns()
         s.sub(s.window->hmon())->move(210, 140);
         s.window->resize(640, 480);
         mainGeometry = s.window->geometry();
-        s.prompt.answer(Prompt::Answer::Ok);
-        s.window->mnuFile1->trigger();  // Exit, agreed: the places are kept
+        s.window->rememberLayout();  // as the program does when it ends
     }
     {
         Shell s;
