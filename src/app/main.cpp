@@ -1,5 +1,5 @@
-#include "AppGlobals.h"
 #include "AddedTexts.h"
+#include "AppGlobals.h"
 #include "DriveLink.h"
 #include "MDItbl.h"
 #include "PortDialog.h"
@@ -96,8 +96,8 @@ bool consoleOnly(int argc, char *argv[])
 {
     for (int i = 1; i < argc; ++i) {
         const QByteArray a(argv[i]);
-        if (a == "--set-maintenance-key" || a == "--find" || a == "--help" || a == "-h" || a == "--help-all" ||
-            a == "--version" || a == "-v")
+        if (a == "--set-maintenance-key" || a == "--find" || a == "--help" || a == "-h" ||
+            a == "--help-all" || a == "--version" || a == "-v")
             return true;
     }
     return false;
@@ -191,10 +191,10 @@ int main(int argc, char *argv[])
     prompt.setEnglishSource([&g] { return g.english(); });
     // CommPort Select lists the ports present beside the typed entry.
     PortDialog portDialog(link, &window);
-    link.setPortEntry([&portDialog](const QString &ask, const QString &title,
-                                    const QString &initial) {
-        return portDialog.ask(ask, title, initial);
-    });
+    link.setPortEntry(
+        [&portDialog](const QString &ask, const QString &title, const QString &initial) {
+            return portDialog.ask(ask, title, initial);
+        });
     window.setSimulated(simulate);
     window.show();
     window.startUp(readSettingsFile(QStringLiteral("suse_r.dat"),

@@ -2,11 +2,11 @@
 
 #include "AddedTexts.h"
 
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
-#include <QEventLoop>
 #include <QTimer>
 #include <cstdio>
 

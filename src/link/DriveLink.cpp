@@ -141,9 +141,10 @@ void DriveLink::PortSelect()
     const QString previous = portLabel();
     const QString ask =
         en ? QStringLiteral("Input Comm Port No.") : QStringLiteral("ﾎﾟｰﾄ番号を入力して下さい。");
-    const QString title = en ? QStringLiteral("Comm Port Select") : QStringLiteral("ﾎﾟｰﾄ番号の変更");
-    const QString text = m_portEntry ? m_portEntry(ask, title, previous)
-                                     : m_prompt.inputBox(ask, title, previous);
+    const QString title =
+        en ? QStringLiteral("Comm Port Select") : QStringLiteral("ﾎﾟｰﾄ番号の変更");
+    const QString text =
+        m_portEntry ? m_portEntry(ask, title, previous) : m_prompt.inputBox(ask, title, previous);
     if (text.isEmpty())
         return;
 
