@@ -200,6 +200,19 @@ constexpr Entry kTexts[] = {
      u"書込み後の読み戻しで %1件の値が異なります。"},
     {ConsoleText::FailNoTrigger, u"no complete record within %1 s.",
      u"%1秒以内に波形を取込めませんでした。"},
+    {ConsoleText::FailPortOpen, u"port %1 cannot be opened.", u"ポート %1 を開けません。"},
+    {ConsoleText::BackupDone, u"%1: %2 parameters saved.", u"%1: パラメータ %2 個を保存しました。"},
+    {ConsoleText::RestoreChanges, u"To be written (drive -> file):",
+     u"書込む値（ドライブ -> ファイル）:"},
+    {ConsoleText::RestoreNotWritten,
+     u"Not written (maintenance parameters, 50 and up; written in maintenance mode only):",
+     u"書込まない値（メンテナンス用パラメータ 50 以降。メンテナンスモードでのみ書込み）:"},
+    {ConsoleText::RestoreNothing, u"The drive already holds the file's values; nothing written.",
+     u"ドライブの値はファイルと同じです。書込みませんでした。"},
+    {ConsoleText::RestoreDone, u"Written and read back: %1 values changed.",
+     u"書込みと読み戻しの確認が終わりました。変更した値: %1件"},
+    {ConsoleText::CaptureDone, u"%1: record saved.", u"%1: 波形を保存しました。"},
+    {ConsoleText::AlarmsCleared, u"Alarm history cleared.", u"アラーム履歴をクリアしました。"},
 };
 
 }  // namespace
