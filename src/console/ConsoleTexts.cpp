@@ -217,6 +217,11 @@ constexpr Entry kTexts[] = {
      u"書込みと読み戻しの確認が終わりました。変更した値: %1件"},
     {ConsoleText::CaptureDone, u"%1: record saved.", u"%1: 波形を保存しました。"},
     {ConsoleText::AlarmsCleared, u"Alarm history cleared.", u"アラーム履歴をクリアしました。"},
+    {ConsoleText::MenuServiceSnapshot, u"Service snapshot...", u"サービススナップショット..."},
+    {ConsoleText::SnapshotAskFolder, u"Folder for the service snapshot:",
+     u"サービススナップショットを作るフォルダ:"},
+    {ConsoleText::SnapshotMade, u"The service snapshot was saved in %1",
+     u"サービススナップショットを %1 に保存しました"},
 };
 
 }  // namespace

@@ -95,6 +95,10 @@ enum class ConsoleText {
     RestoreDone,  // %1 number of values changed
     CaptureDone,  // %1 file
     AlarmsCleared,
+    // File, "Service snapshot..." of the windows
+    MenuServiceSnapshot,
+    SnapshotAskFolder,  // input box: the folder to make the snapshot in
+    SnapshotMade,       // %1 folder
     End                // number of texts
 };
 
