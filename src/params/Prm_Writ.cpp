@@ -201,6 +201,7 @@ void Prm_Writ::setMaintenanceView(bool on)
 
 void Prm_Writ::adaptFamily(const QString &family)
 {
+    Q_EMIT familyChanging(family);
     const params::Family f = params::familyOf(family);
     const bool english = m_g.english();
     m_labelFamily = f;
@@ -221,6 +222,7 @@ void Prm_Writ::adaptFamily(const QString &family)
         }
     }
     m_fileFilter = fileFilterFor(f, english);
+    Q_EMIT familyChanged(family);
 }
 
 void Prm_Writ::applyCaptions(bool english)
@@ -315,7 +317,8 @@ params::EditorAccess Prm_Writ::access()
 
 void Prm_Writ::loadFile()
 {
-    params::loadParamFile(access(), m_fileFolder, m_fileFilter);
+    if (params::loadParamFile(access(), m_fileFolder, m_fileFilter))
+        Q_EMIT fileLoaded();
 }
 
 void Prm_Writ::saveFile()

@@ -47,6 +47,8 @@ public:
     void saveFile();
     QString fileFilter() const { return m_fileFilter; }
     QString fileFolder() const { return m_fileFolder; }
+    // The boxes as the checks and file commands reach them.
+    params::EditorAccess access();
 
     // Controls, named as designed.
     QTabWidget *SSTabPrm = nullptr;
@@ -60,6 +62,10 @@ public:
 Q_SIGNALS:
     void readRequested();   // CmdRW(0) or F4 while enabled
     void writeRequested();  // CmdRW(1) or F5 while enabled
+    void fileLoaded();      // a load from file put its values into the boxes
+    // Around the editor's part of the family adaptation (DriveFamily is still the old family).
+    void familyChanging(const QString &family);
+    void familyChanged(const QString &family);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -70,7 +76,6 @@ private:
     void applyLayout(bool english);
     QString designedLabel(int n) const;
     QString labelFor(params::Family f, bool english, int n) const;
-    params::EditorAccess access();
     int boxIndex(const QObject *o) const;
     void boxFocused(int n);
     void boxLeft(int n);
