@@ -188,6 +188,12 @@ def transfers(rounds=5):
     return {k: float(v) for k, v in re.findall(r"(\w+) ([\d.]+)", out)}
 
 
+def console(rounds=5):
+    out = subprocess.run([os.path.join(BUILD, "bench/bench_console"), KTV, str(rounds)],
+                         capture_output=True, text=True, env=ENV).stdout
+    return {k: float(v) for k, v in re.findall(r"(\w+) ([\d.]+)", out)}
+
+
 def main():
     tmp = tempfile.mkdtemp(prefix="ktvbench")
     rows = []
@@ -195,6 +201,7 @@ def main():
     p38400 = polling(tmp, 38400, 20)
     p115200 = polling(tmp, 115200, 10)
     tr = transfers()
+    con = console()
     fast = polling(tmp, 0, 10)
     loop = baseline_loop(tmp, 10)
     ktv_start, ktv_rss = startup(tmp, KTV)
@@ -216,6 +223,13 @@ def main():
                      f"{tr[name + '_ratio']:.3f}" + (f", drive's EEPROM time {eeprom:.0f} ms"
                                                      if eeprom else ""),
                      "<= 1.1 (+ EEPROM time)"))
+    rows.append(("`ktv410 backup` at 9600 baud, whole command (time / wire time)",
+                 f"{con['backup_ms']:.0f} ms / {con['backup_wire_ms']:.0f} ms = "
+                 f"{con['backup_ratio']:.3f}", "(reported)"))
+    rows.append(("`ktv410 restore` (one value changed) at 9600 baud, whole command",
+                 f"{con['restore_ms']:.0f} ms / {con['restore_wire_ms']:.0f} ms = "
+                 f"{con['restore_ratio']:.3f}, drive's EEPROM time {con['restore_eeprom_ms']:.0f} ms",
+                 "(reported)"))
     rows.append(("Turnaround, unpaced (last answer byte to next request byte)",
                  f"median {fast['median']:.3f} ms, p99 {fast['p99']:.3f} ms", "p99 < 2 ms"))
     rows.append(("Raw throughput: ktv410 vs blocking loop",

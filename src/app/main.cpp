@@ -1,5 +1,7 @@
 #include "AddedTexts.h"
 #include "AppGlobals.h"
+#include "ConsoleArgs.h"
+#include "ConsoleSession.h"
 #include "DriveLink.h"
 #include "MDItbl.h"
 #include "PortDialog.h"
@@ -105,6 +107,9 @@ int findDrives(const QStringList &paths)
 // Options that never open a window; they must work without a display (over ssh, in a script).
 bool consoleOnly(int argc, char *argv[])
 {
+    // `ktv410 <command> ...`: the console commands.
+    if (argc > 1 && console::commandOf(QString::fromLocal8Bit(argv[1])))
+        return true;
     for (int i = 1; i < argc; ++i) {
         const QByteArray a(argv[i]);
         if (a == "--set-maintenance-key" || a == "--find" || a == "--help" || a == "-h" ||
@@ -123,6 +128,10 @@ int main(int argc, char *argv[])
     QCoreApplication::setOrganizationName(QStringLiteral("KTV-410"));
     QCoreApplication::setApplicationName(QStringLiteral("ktv410"));
     QCoreApplication::setApplicationVersion(QStringLiteral("0.06"));
+
+    const QStringList args = QCoreApplication::arguments().mid(1);
+    if (console::isConsoleCommand(args))
+        return console::runConsole(args);
 
     QCommandLineParser parser;
     parser.setApplicationDescription(

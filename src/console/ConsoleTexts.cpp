@@ -70,7 +70,9 @@ constexpr Entry kTexts[] = {
      u"  backup FILE           read all parameters and save them as a parameter file\n"
      u"  restore FILE [--dry-run] [--accept-motor-type]\n"
      u"                        check the file, show what changes against the drive, write it,\n"
-     u"                        read back and compare; --dry-run writes nothing\n"
+     u"                        read back and compare; --dry-run writes nothing. As in the\n"
+     u"                        editor, only parameters 0..49 are written outside maintenance\n"
+     u"                        mode; differences from 50 up are listed as not written\n"
      u"  compare A B [--family DV410|DV730]\n"
      u"                        A and B are each a FILE, drive or defaults (write ./drive for a\n"
      u"                        file of that name); one line per difference; --family names\n"
@@ -96,7 +98,7 @@ constexpr Entry kTexts[] = {
      u"\n"
      u"Exit status: 0 done, 1 differences found (compare, restore --dry-run), 2 usage,\n"
      u"3 link failure (port missing, in use, no answer), 4 refused (file, value, motor type,\n"
-     u"drive refusal).\n",
+     u"drive refusal). A capture that gets no record within --timeout ends with 3.\n",
      u"使い方: ktv410 <コマンド> --port N|PATH [オプション]\n"
      u"\n"
      u"画面なしで保守作業を行います。結果は標準出力に、進行状況は端末のときだけ標準エラーに\n"
@@ -107,7 +109,9 @@ constexpr Entry kTexts[] = {
      u"  backup FILE           全パラメータを読み出してパラメータファイルに保存\n"
      u"  restore FILE [--dry-run] [--accept-motor-type]\n"
      u"                        ファイルを確認し、ドライブとの違いを表示して書込み、\n"
-     u"                        読み戻して比較します。--dry-run では書込みません\n"
+     u"                        読み戻して比較します。--dry-run では書込みません。エディタと\n"
+     u"                        同じく、メンテナンスモード以外ではパラメータ 0～49 だけを\n"
+     u"                        書込み、50 以降の違いは書込まない値として表示します\n"
      u"  compare A B [--family DV410|DV730]\n"
      u"                        A と B はファイル、drive、defaults のいずれか（その名前の\n"
      u"                        ファイルは ./drive のように指定）。違いを1行ずつ表示。\n"
@@ -133,7 +137,7 @@ constexpr Entry kTexts[] = {
      u"\n"
      u"終了コード: 0 完了、1 違いあり（compare、restore --dry-run）、2 使い方の誤り、\n"
      u"3 通信失敗（ポートなし、使用中、応答なし）、4 拒否（ファイル、値、モータ型式、\n"
-     u"ドライブの拒否）。\n"},
+     u"ドライブの拒否）。--timeout までに波形を取込めなかったときは 3。\n"},
     {ConsoleText::Family, u"Family", u"系列"},
     {ConsoleText::DriveVersion, u"Drive software", u"ドライブソフト"},
     {ConsoleText::ProgramVersion, u"Program", u"プログラム"},
@@ -200,6 +204,24 @@ constexpr Entry kTexts[] = {
      u"書込み後の読み戻しで %1件の値が異なります。"},
     {ConsoleText::FailNoTrigger, u"no complete record within %1 s.",
      u"%1秒以内に波形を取込めませんでした。"},
+    {ConsoleText::FailPortOpen, u"port %1 cannot be opened.", u"ポート %1 を開けません。"},
+    {ConsoleText::BackupDone, u"%1: %2 parameters saved.", u"%1: パラメータ %2 個を保存しました。"},
+    {ConsoleText::RestoreChanges, u"To be written (drive -> file):",
+     u"書込む値（ドライブ -> ファイル）:"},
+    {ConsoleText::RestoreNotWritten,
+     u"Not written (maintenance parameters, 50 and up; written in maintenance mode only):",
+     u"書込まない値（メンテナンス用パラメータ 50 以降。メンテナンスモードでのみ書込み）:"},
+    {ConsoleText::RestoreNothing, u"The drive already holds the file's values; nothing written.",
+     u"ドライブの値はファイルと同じです。書込みませんでした。"},
+    {ConsoleText::RestoreDone, u"Written and read back: %1 values changed.",
+     u"書込みと読み戻しの確認が終わりました。変更した値: %1件"},
+    {ConsoleText::CaptureDone, u"%1: record saved.", u"%1: 波形を保存しました。"},
+    {ConsoleText::AlarmsCleared, u"Alarm history cleared.", u"アラーム履歴をクリアしました。"},
+    {ConsoleText::MenuServiceSnapshot, u"Service snapshot...", u"サービススナップショット..."},
+    {ConsoleText::SnapshotAskFolder, u"Folder for the service snapshot:",
+     u"サービススナップショットを作るフォルダ:"},
+    {ConsoleText::SnapshotMade, u"The service snapshot was saved in %1",
+     u"サービススナップショットを %1 に保存しました"},
 };
 
 }  // namespace

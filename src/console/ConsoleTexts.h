@@ -86,6 +86,19 @@ enum class ConsoleText {
     FailMotorType,     // %1 file's motor code, %2 drive's motor code
     FailReadBack,      // %1 number of parameters that differ after the write
     FailNoTrigger,     // %1 seconds
+    FailPortOpen,      // %1 port
+    // results of the link-driven commands (standard output)
+    BackupDone,         // %1 file, %2 number of parameters
+    RestoreChanges,     // header of the values the write changes
+    RestoreNotWritten,  // header of the differences the write leaves (parameters 50 and up)
+    RestoreNothing,
+    RestoreDone,  // %1 number of values changed
+    CaptureDone,  // %1 file
+    AlarmsCleared,
+    // File, "Service snapshot..." of the windows
+    MenuServiceSnapshot,
+    SnapshotAskFolder,  // input box: the folder to make the snapshot in
+    SnapshotMade,       // %1 folder
     End                // number of texts
 };
 

@@ -1,16 +1,22 @@
 #include "ServiceSnapshot.h"
 
 #include "ConsoleTexts.h"
+#include "DriveLink.h"
 #include "FileIo.h"
+#include "Framing.h"
+#include "Numbers.h"
 #include "ParamDefaults.h"
 #include "ParamFile.h"
 #include "ParamWorkTexts.h"
+#include "Requests.h"
 #include "WaveFile.h"
 #include "WavePlot.h"
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
+#include <QTimer>
 #include <algorithm>
 
 namespace console {
@@ -312,6 +318,68 @@ SnapshotResult writeSnapshot(const QString &parent, const SnapshotData &d)
         }
     }
     return r;
+}
+
+namespace {
+
+// The fields of the next answer of the command's kind, or nothing after timeoutMs.
+std::optional<QList<qint32>> askAndWait(DriveLink &link, const QByteArray &command, int timeoutMs,
+                                        QString *version = nullptr, QString *family = nullptr)
+{
+    std::optional<QList<qint32>> fields;
+    QEventLoop loop;
+    const auto c =
+        QObject::connect(&link, &DriveLink::frameReceived, &loop, [&](const QByteArray &frame) {
+            const framing::Answer a = framing::parseAnswer(frame);
+            if (a.kind != command)
+                return;
+            QList<qint32> values;
+            for (qsizetype i = 0; i < a.fields.size(); ++i) {
+                if (command == "S" && (i == 9 || i == 10)) {
+                    QString *text = i == 9 ? version : family;
+                    if (text)
+                        *text = QString::fromLatin1(a.fields[i]);
+                    values << 0;
+                    continue;
+                }
+                values << num::HexToLng(a.fields[i]);
+            }
+            fields = values;
+            loop.quit();
+        });
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    link.sendWhenFree(command);
+    loop.exec();
+    QObject::disconnect(c);
+    return fields;
+}
+
+}  // namespace
+
+DriveState collectDriveState(DriveLink &link, int timeoutMs)
+{
+    DriveState d;
+    QString version, family;
+    if (const auto s = askAndWait(link, ReqS(), timeoutMs, &version, &family)) {
+        d.statusWord = quint32(s->value(0));
+        d.modelRaw = s->value(2, -1);
+        if (s->value(7) > 0 && s->value(7) <= 32767)
+            d.torqueFullScale = qint16(s->value(7));
+        if (s->value(8) > 0 && s->value(8) <= 32767)
+            d.speedFullScale = qint16(s->value(8));
+        d.driveVersion = version;
+        d.family = family;
+    }
+    if (const auto a = askAndWait(link, ReqALM(), timeoutMs)) {
+        d.alarmWord = a->value(0);
+        d.alarmHistory = a->mid(1, 8);
+    }
+    if (const auto io = askAndWait(link, ReqIO(), timeoutMs))
+        d.ioWord = quint32(io->value(0, -1));
+    if (d.family == QLatin1String("DV730"))
+        if (const auto m = askAndWait(link, ReqMALARM(), timeoutMs))
+            d.maintenanceHistory = m->mid(1, 32);
+    return d;
 }
 
 }  // namespace console

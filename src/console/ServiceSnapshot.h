@@ -9,6 +9,8 @@
 #include <QString>
 #include <optional>
 
+class DriveLink;
+
 // A service snapshot: everything a technician takes away from one drive, in one folder, with a
 // report a person can read in any browser.
 namespace console {
@@ -59,6 +61,11 @@ struct SnapshotResult
 // writes into an earlier snapshot. Writes the parameter file, status.txt, io.txt, alarms.txt,
 // the capture (capture.wva or capture.csv) when there is one and report.html, each atomically.
 SnapshotResult writeSnapshot(const QString &parent, const SnapshotData &data);
+
+// The drive's state from a running program's link: "S", "ALM", "IO" (and "MALARM" for DV730)
+// asked one after another as the next request, each answer read as it passes (the windows'
+// handlers see it too). An answer that does not come within timeoutMs leaves its part empty.
+DriveState collectDriveState(DriveLink &link, int timeoutMs = 3000);
 
 // The folder name writeSnapshot starts from; characters other than letters, digits and "-" in
 // the family text become "_".

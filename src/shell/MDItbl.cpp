@@ -5,6 +5,7 @@
 #include "AppGlobals.h"
 #include "CommComm.h"
 #include "CommProp.h"
+#include "ConsoleTexts.h"
 #include "DriveLink.h"
 #include "EEPROMWriteForm.h"
 #include "HMon.h"
@@ -20,6 +21,7 @@
 #include "Prm_Writ.h"
 #include "Prompt.h"
 #include "QtLanguage.h"
+#include "ServiceSnapshot.h"
 #include "StatusHandler.h"
 #include "TitleBar.h"
 #include "Twips.h"
@@ -31,6 +33,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -127,6 +130,41 @@ void MDItbl::createWindows()
     m_transfer = transfer;
 }
 
+void MDItbl::addServiceSnapshot()
+{
+    using console::ConsoleText;
+    QAction *action = new QAction(mnuFile);
+    action->setObjectName(QStringLiteral("mnuServiceSnapshot"));
+    mnuFile->insertAction(mnuFile1, action);
+    connect(mnuFile, &QMenu::aboutToShow, action, [this, action] {
+        action->setText(console::consoleText(ConsoleText::MenuServiceSnapshot, m_g.english()));
+    });
+    action->setText(console::consoleText(ConsoleText::MenuServiceSnapshot, m_g.english()));
+    connect(action, &QAction::triggered, this, [this] {
+        const bool en = m_g.english();
+        const QString title = console::consoleText(ConsoleText::MenuServiceSnapshot, en);
+        const QString parent = m_prompt.inputBox(
+            console::consoleText(ConsoleText::SnapshotAskFolder, en), title, QDir::currentPath());
+        if (parent.isEmpty())
+            return;
+        // Parameters as the editor shows them (its boxes are the truth), the rest asked now.
+        console::SnapshotData d;
+        d.time = QDateTime::currentDateTime();
+        d.port = m_link.portLabel();
+        d.drive = console::collectDriveState(m_link);
+        d.drive.programVersion = QCoreApplication::applicationVersion();
+        d.params =
+            params::editorSet(m_g.DriveFamily, [this](int n) { return m_prmWrit->boxText(n); });
+        d.english = en;
+        d.maintenance = m_g.MaintenanceMode;
+        const console::SnapshotResult r = console::writeSnapshot(parent, d);
+        m_prompt.message(
+            r.ok() ? console::consoleText(ConsoleText::SnapshotMade, en).arg(r.folder) : r.error,
+            title, Prompt::Buttons::Ok,
+            r.ok() ? Prompt::Icon::Information : Prompt::Icon::Critical);
+    });
+}
+
 void MDItbl::createMenus()
 {
     mnuFile = menuBar()->addMenu(QStringLiteral("ﾌｧｲﾙ(&F)"));
@@ -158,6 +196,7 @@ void MDItbl::createMenus()
         m_version->exec();
     });
 
+    addServiceSnapshot();
     createWaveMenu();
     mnuWindow = menuBar()->addMenu(QStringLiteral("ｳｨﾝﾄﾞｳ(&W)"));
     mnuWindowTile = new QAction(this);
@@ -235,8 +274,8 @@ void MDItbl::updateWindowMenu()
         if (!sub->isVisible() && !sub->isMinimized())
             continue;
         ++i;
-        QAction *a = mnuWindow->addAction(
-            (i < 10 ? QStringLiteral("&%1 ").arg(i) : QString()) + sub->windowTitle());
+        QAction *a = mnuWindow->addAction((i < 10 ? QStringLiteral("&%1 ").arg(i) : QString()) +
+                                          sub->windowTitle());
         a->setCheckable(true);
         a->setChecked(sub == m_mdi->activeSubWindow());
         connect(a, &QAction::triggered, this, [this, sub] {
@@ -352,11 +391,11 @@ bool MDItbl::confirmExit()
     if (m_paramWork && !m_paramWork->confirmUnwritten(ParamWork::Risk::Exit))
         return false;
     const bool english = m_g.english();
-    const auto answer = m_prompt.message(
-        english ? QStringLiteral("Thank you for everything. May I end?")
-                : QStringLiteral("お疲れ様でした。終了してもよろしいですか？"),
-        english ? QStringLiteral("End") : QStringLiteral("終了"), Prompt::Buttons::OkCancel,
-        Prompt::Icon::Question, Prompt::Answer::Ok);
+    const auto answer =
+        m_prompt.message(english ? QStringLiteral("Thank you for everything. May I end?")
+                                 : QStringLiteral("お疲れ様でした。終了してもよろしいですか？"),
+                         english ? QStringLiteral("End") : QStringLiteral("終了"),
+                         Prompt::Buttons::OkCancel, Prompt::Icon::Question, Prompt::Answer::Ok);
     return answer == Prompt::Answer::Ok;
 }
 

@@ -109,6 +109,8 @@ protected:
 private:
     void createWindows();
     void createMenus();
+    // File, "Service snapshot...": the console's snapshot folder from the running program.
+    void addServiceSnapshot();
     void updateWindowMenu();
     void createWaveMenu();
     void updateWaveMenu();

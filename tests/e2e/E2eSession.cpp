@@ -57,13 +57,13 @@ bool E2eSession::waitForRequests(int count, int timeoutMs)
     return waitFor([&] { return m_requests.size() >= count; }, timeoutMs);
 }
 
-bool E2eSession::start()
+QString E2eSession::programBinary()
 {
-    const QString programBin = binary("KTV410_BIN", QStringLiteral("src/app/ktv410"));
-    if (programBin.isEmpty() || !QFileInfo(programBin).isExecutable()) {
-        m_error = QStringLiteral("no ktv410 program at %1 (set KTV410_BIN)").arg(programBin);
-        return false;
-    }
+    return binary("KTV410_BIN", QStringLiteral("src/app/ktv410"));
+}
+
+bool E2eSession::startDrive()
+{
     if (!m_dir.isValid()) {
         m_error = QStringLiteral("no temporary folder");
         return false;
@@ -89,6 +89,11 @@ bool E2eSession::start()
             return false;
         }
     }
+    return true;
+}
+
+QProcessEnvironment E2eSession::programEnvironment() const
+{
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     // Per-user settings of the program stay inside this run.
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.filePath(QStringLiteral("config")));
@@ -99,7 +104,19 @@ bool E2eSession::start()
         const qsizetype eq = entry.indexOf(u'=');
         env.insert(entry.left(eq), entry.mid(eq + 1));
     }
-    m_program.setProcessEnvironment(env);
+    return env;
+}
+
+bool E2eSession::start()
+{
+    const QString programBin = programBinary();
+    if (programBin.isEmpty() || !QFileInfo(programBin).isExecutable()) {
+        m_error = QStringLiteral("no ktv410 program at %1 (set KTV410_BIN)").arg(programBin);
+        return false;
+    }
+    if (!startDrive())
+        return false;
+    m_program.setProcessEnvironment(programEnvironment());
     m_program.setWorkingDirectory(m_dir.path());
     m_program.setProcessChannelMode(QProcess::MergedChannels);
     QObject::connect(&m_program, &QProcess::readyRead,
@@ -116,6 +133,38 @@ bool E2eSession::start()
     return true;
 }
 
+E2eSession::ConsoleRun E2eSession::runConsole(const QStringList &args, int timeoutMs)
+{
+    QProcess p;
+    p.setProcessEnvironment(programEnvironment());
+    p.setWorkingDirectory(m_dir.path());
+    QStringList all = args;
+    if (!m_port.isEmpty() && !args.contains(QStringLiteral("--port")))
+        all << QStringLiteral("--port") << m_port;
+    p.start(programBinary(), all);
+    ConsoleRun r;
+    if (!p.waitForStarted(10000))
+        return r;
+    // The drive (in this process, or its log) is served while the command runs.
+    QTest::qWaitFor(
+        [&] {
+            if (m_options.drive == Drive::SimProgram)
+                readSimOutput();
+            return p.state() == QProcess::NotRunning;
+        },
+        timeoutMs);
+    syncSimLog();
+    if (p.state() != QProcess::NotRunning) {
+        p.kill();
+        p.waitForFinished(5000);
+    }
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    if (p.exitStatus() == QProcess::NormalExit)
+        r.status = p.exitCode();
+    return r;
+}
+
 bool E2eSession::startSimProgram()
 {
     const QString simBin = binary("KTV410_SIM_BIN", QStringLiteral("src/sim/ktv410-drive-sim"));
@@ -125,9 +174,11 @@ bool E2eSession::startSimProgram()
     }
     m_port = m_dir.filePath(QStringLiteral("ttyDRIVE"));
     m_sim.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_sim.start(simBin, {QStringLiteral("--family"), SimDrive::familyText(m_options.family),
-                         QStringLiteral("--link"), m_port, QStringLiteral("--log"),
-                         QStringLiteral("--baud"), QString::number(m_options.baud)});
+    m_sim.start(simBin,
+                QStringList{QStringLiteral("--family"), SimDrive::familyText(m_options.family),
+                            QStringLiteral("--link"), m_port, QStringLiteral("--log"),
+                            QStringLiteral("--baud"), QString::number(m_options.baud)} +
+                    m_options.simArgs);
     if (!m_sim.waitForStarted(10000)) {
         m_error = QStringLiteral("the simulator did not start: %1").arg(m_sim.errorString());
         return false;
@@ -148,7 +199,24 @@ void E2eSession::readSimOutput()
         m_simPending.remove(0, nl + 1);
         if (line.startsWith("> "))
             m_requests << line.mid(2);
+        else if (!line.startsWith("< "))
+            ++m_simReplies;
     }
+}
+
+void E2eSession::syncSimLog()
+{
+    if (m_options.drive != Drive::SimProgram || m_sim.state() != QProcess::Running)
+        return;
+    // The simulator answers its console after it has logged every request before it.
+    const int before = m_simReplies;
+    simCommand("status");
+    QTest::qWaitFor(
+        [&] {
+            readSimOutput();
+            return m_simReplies > before;
+        },
+        10000);
 }
 
 void E2eSession::simCommand(const QByteArray &line)

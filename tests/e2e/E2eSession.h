@@ -4,6 +4,7 @@
 
 #include <QByteArrayList>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <functional>
@@ -34,6 +35,15 @@ public:
         QByteArray settingsFile;  // contents of suse_r.dat; empty: no file
         QStringList programArgs;  // more arguments for ktv410
         QStringList environment;  // more NAME=value entries for ktv410
+        QStringList simArgs;      // more arguments for ktv410-drive-sim (SimProgram only)
+    };
+
+    // One console command of ktv410 (`ktv410 <command> ...`) and what it printed.
+    struct ConsoleRun
+    {
+        int status = -1;  // exit status; -1 when it did not end normally
+        QString out;
+        QString err;
     };
 
     E2eSession();
@@ -42,6 +52,10 @@ public:
 
     // Starts the drive and then ktv410 on its port. False with error() when something is missing.
     bool start();
+    // Starts only the drive, for console commands.
+    bool startDrive();
+    // Runs ktv410 with args and --port at the drive, while the drive keeps running.
+    ConsoleRun runConsole(const QStringList &args, int timeoutMs = 60000);
     void stop();
     QString error() const { return m_error; }
 
@@ -54,6 +68,8 @@ public:
     SimDrive &drive() { return *m_drive; }    // InProcess only
     PtyHost &host() { return *m_host; }       // InProcess only
     void simCommand(const QByteArray &line);  // SimProgram only
+    // Waits until the simulator's log holds every request made so far (SimProgram only).
+    void syncSimLog();
     QProcess &program() { return m_program; }
     QString workDir() const { return m_dir.path(); }
     QString portPath() const { return m_port; }
@@ -62,6 +78,8 @@ public:
 
 private:
     bool startSimProgram();
+    QProcessEnvironment programEnvironment() const;
+    static QString programBinary();
     void readSimOutput();
 
     Options m_options;
@@ -72,6 +90,7 @@ private:
     std::unique_ptr<PtyHost> m_host;
     QProcess m_sim;
     QByteArray m_simPending;
+    int m_simReplies = 0;  // console lines of the simulator
     QProcess m_program;
     QByteArray m_programOutput;
     QByteArrayList m_requests;
