@@ -34,6 +34,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QEventLoop>
+#include <QTimer>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -147,14 +149,13 @@ void MDItbl::addServiceSnapshot()
             console::consoleText(ConsoleText::SnapshotAskFolder, en), title, QDir::currentPath());
         if (parent.isEmpty())
             return;
-        // Parameters as the editor shows them (its boxes are the truth), the rest asked now.
+        // Everything asked from the drive now; the parameters as the drive holds them.
         console::SnapshotData d;
         d.time = QDateTime::currentDateTime();
         d.port = m_link.portLabel();
         d.drive = console::collectDriveState(m_link);
         d.drive.programVersion = QCoreApplication::applicationVersion();
-        d.params =
-            params::editorSet(m_g.DriveFamily, [this](int n) { return m_prmWrit->boxText(n); });
+        d.params = readDriveParams();
         d.english = en;
         d.maintenance = m_g.MaintenanceMode;
         const console::SnapshotResult r = console::writeSnapshot(parent, d);
@@ -163,6 +164,32 @@ void MDItbl::addServiceSnapshot()
             title, Prompt::Buttons::Ok,
             r.ok() ? Prompt::Icon::Information : Prompt::Icon::Critical);
     });
+}
+
+// Both blocks read from the drive beside the editor (its boxes stay as they are). While another
+// transfer runs, or when the read does not complete, the editor's boxes stand in for them.
+params::ParamSet MDItbl::readDriveParams()
+{
+    const auto editorValues = [this] {
+        return params::editorSet(m_g.DriveFamily, [this](int n) { return m_prmWrit->boxText(n); });
+    };
+    if (m_g.FamilyKnown != 1 || !m_transfer)
+        return editorValues();
+    std::optional<QList<qint32>> values;
+    QEventLoop loop;
+    const QMetaObject::Connection lost =
+        connect(&m_link, &DriveLink::exchangeCancelled, &loop, &QEventLoop::quit);
+    if (!m_transfer->StartSideRead([&](const QList<qint32> &v) {
+            values = v;
+            loop.quit();
+        }))
+        return editorValues();
+    QTimer::singleShot(15000, &loop, &QEventLoop::quit);
+    loop.exec();
+    disconnect(lost);
+    if (!values)
+        return editorValues();
+    return params::driveSet(m_g.DriveFamily, *values);
 }
 
 void MDItbl::createMenus()

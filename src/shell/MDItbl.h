@@ -31,6 +31,10 @@ class ParamCompareWindow;
 class JournalView;
 
 // The main window: the work windows in an MDI area, the menus, start-up and exit.
+namespace params {
+struct ParamSet;
+}
+
 class MDItbl : public QMainWindow
 {
     Q_OBJECT
@@ -123,6 +127,7 @@ private:
     void createParamMenu();
     void createParamWork();
     void applyParamCaptions(bool english);
+    params::ParamSet readDriveParams();
     void showWork(QWidget *content);
 
     AppGlobals &m_g;

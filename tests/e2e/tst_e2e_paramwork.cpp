@@ -14,10 +14,12 @@
 #include "TestMain.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <cstring>
 #include <memory>
 
 // Parameter work end to end: the program's windows, link and serial port in this process, the
@@ -30,6 +32,7 @@ private Q_SLOTS:
     void cleanup();
     void journalThenRevertRestoresTheDrive();
     void compareDriveWithDefaults();
+    void serviceSnapshotFromTheWindows();
 
 private:
     void start();
@@ -171,6 +174,38 @@ void TestE2eParamWork::compareDriveWithDefaults()
     QVERIFY(!editor()->CmdRW[1]->isEnabled());
     for (const QByteArray &r : requests)
         QVERIFY2(!r.startsWith("W;"), r.constData());
+}
+
+// File, Service snapshot: the drive's own parameters (not the editor's untouched boxes) and its
+// identity, in a new folder with the report.
+void TestE2eParamWork::serviceSnapshotFromTheWindows()
+{
+    start();
+    QAction *snapshot = window->findChild<QAction *>(QStringLiteral("mnuServiceSnapshot"));
+    QVERIFY(snapshot);
+    const QString parent = dir.filePath(QStringLiteral("snapshots"));
+    prompt->answerText(parent);
+    prompt->answer(Prompt::Answer::Ok);  // "made" message
+    snapshot->trigger();
+    QCOMPARE(prompt->pending(), 0);
+    const QStringList folders = QDir(parent).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    QCOMPARE(folders.size(), 1);
+    const QDir folder(QDir(parent).filePath(folders.first()));
+    QFile params(folder.filePath(QStringLiteral("parameters.pqk")));
+    QVERIFY(params.open(QIODevice::ReadOnly));
+    const QByteArray bytes = params.readAll();
+    QCOMPARE(bytes.size(), 320);
+    QVERIFY(drive->param(3) != 0 && drive->param(8) != 0);  // not the editor's start values
+    for (int n : {0, 3, 8, 49}) {
+        qint32 v = 0;
+        memcpy(&v, bytes.constData() + 4 * n, 4);
+        QCOMPARE(v, drive->param(n));
+    }
+    QFile report(folder.filePath(QStringLiteral("report.html")));
+    QVERIFY(report.open(QIODevice::ReadOnly));
+    QVERIFY(report.readAll().contains("DV410"));
+    for (int n = 0; n < 90; ++n)  // the editor kept its start values
+        QCOMPARE(editor()->TxtPrm[n]->text(), QStringLiteral("0"));
 }
 
 KTV_TEST_MAIN(TestE2eParamWork)
