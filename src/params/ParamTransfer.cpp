@@ -180,6 +180,7 @@ void ParamTransfer::OnReadData()
     m_state = State::Idle;
     m_editor.setReadEnabled(true);
     m_editor.setWriteEnabled(true);
+    Q_EMIT readComplete();
 }
 
 // The block waits here until the link takes it: right after the outstanding exchange and any

@@ -58,6 +58,8 @@ Q_SIGNALS:
     // The EEPROM notice is to be shown (a write block was queued while none was shown) or
     // hidden (a time-out gave the write up).
     void eepromNotice(bool show);
+    // Every parameter of the drive has arrived in the editor.
+    void readComplete();
 
 private:
     bool busy();

@@ -11,10 +11,12 @@
 #include "MenteAlarm.h"
 #include "Mon2.h"
 #include "ParamTable.h"
+#include "PanelLogic.h"
 #include "ParamTransfer.h"
 #include "Prm_Writ.h"
 #include "Prompt.h"
 #include "StatusHandler.h"
+#include "StopControl.h"
 #include "TitleBar.h"
 #include "Twips.h"
 #include "Version.h"
@@ -107,6 +109,9 @@ void MDItbl::createWindows()
     connect(statusHandler, &StatusHandler::pointValue, m_commComm, &CommComm::showPoint);
     connect(statusHandler, &StatusHandler::motorModel, m_titleBar->LblMSEL, &QLabel::setText);
     connect(statusHandler, &StatusHandler::panelLamps, m_commComm, &CommComm::showLamps);
+    connect(statusHandler, &StatusHandler::panelLamps, m_titleBar,
+            [this](qint32 f4, qint32, qint32) { m_titleBar->showJog(panel::jogDirection(f4)); });
+    m_stop = new StopControl(m_g, m_link, menuBar(), m_titleBar, this);
 
     // Reading and writing all parameters through the editor's boxes and buttons; a time-out that
     // gives a write up hides the notice as well.
@@ -115,6 +120,8 @@ void MDItbl::createWindows()
     connect(m_prmWrit, &Prm_Writ::readRequested, transfer, &ParamTransfer::StartRead);
     connect(m_prmWrit, &Prm_Writ::writeRequested, transfer, &ParamTransfer::StartWrite);
     connect(transfer, &ParamTransfer::eepromNotice, m_eeprom, showEepromNotice);
+    connect(transfer, &ParamTransfer::readComplete, m_prmWrit,
+            [this] { m_prmWrit->setReadFromDrive(true); });
 }
 
 void MDItbl::createMenus()
@@ -281,6 +288,7 @@ void MDItbl::ApplyCaptions()
     m_version->applyCaptions(english);
     m_yomitori->applyCaptions(english);
     m_eeprom->applyCaptions(english);
+    m_stop->applyCaptions(english);
 
     mnuFile->setTitle(english ? QStringLiteral("File(&F)") : QStringLiteral("ﾌｧｲﾙ(&F)"));
     mnuFile1->setText(english ? QStringLiteral("Exit(&E)") : QStringLiteral("終了(&E)"));

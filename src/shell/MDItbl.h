@@ -26,6 +26,7 @@ class YomitoriChu;
 class EEPROMWriteForm;
 class StatusHandler;
 class ParamTransfer;
+class StopControl;
 
 // The main window: the work windows in an MDI area, the menus, start-up and exit.
 class MDItbl : public QMainWindow
@@ -63,6 +64,7 @@ public:
     EEPROMWriteForm *eepromWriteForm() const { return m_eeprom; }
     StatusHandler *statusHandler() const { return m_statusHandler; }
     ParamTransfer *paramTransfer() const { return m_transfer; }
+    StopControl *stopControl() const { return m_stop; }
     QMdiArea *mdiArea() const { return m_mdi; }
     QMdiSubWindow *subWindowOf(QWidget *content) const;
 
@@ -113,6 +115,7 @@ private:
     EEPROMWriteForm *m_eeprom = nullptr;
     StatusHandler *m_statusHandler = nullptr;
     ParamTransfer *m_transfer = nullptr;
+    StopControl *m_stop = nullptr;
     bool m_simulated = false;
     bool m_exiting = false;
 };
