@@ -77,6 +77,9 @@ Prm_Writ::Prm_Writ(AppGlobals &g, DriveLink &link, Prompt &prompt, QWidget *pare
     setObjectName(QStringLiteral("Prm_Writ"));
     setFixedSize(tw(8280), tw(6000));
     setWindowTitle(QStringLiteral("パラメータの設定"));
+    // Activated by its title or the Window menu, the window itself takes the focus when none
+    // of its boxes has it, so that F4 and F5 reach it.
+    setFocusPolicy(Qt::StrongFocus);
     buildControls();
 
     // Dialogs open in the folder the program was started in.

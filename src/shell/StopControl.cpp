@@ -34,6 +34,7 @@ StopControl::StopControl(AppGlobals &g, DriveLink &link, QMenuBar *menuBar, Titl
     f.setBold(true);
     m_button->setFont(f);
     menuBar->setCornerWidget(m_button, Qt::TopRightCorner);
+    m_button->show();
     connect(m_button, &QPushButton::clicked, this, &StopControl::stop);
 
     // Every key of the program passes here first, whichever window or dialog has the focus.

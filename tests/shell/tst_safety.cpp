@@ -2,6 +2,7 @@
 // dialog, the jog and link indications, the editor's keys and its family change, and the values
 // greyed while they may no longer hold. The program's windows run offscreen on a fake line; a
 // simulated drive in this process answers what the link sends.
+#include "Alarm.h"
 #include "AppGlobals.h"
 #include "CommComm.h"
 #include "DriveLink.h"
@@ -88,6 +89,7 @@ struct Program
     }
     void activate(QWidget *content, const QString &how)
     {
+        QApplication::setActiveWindow(window.get());
         QMdiSubWindow *s = sub(content);
         if (how == QLatin1String("menu")) {
             Q_EMIT window->mnuWindow->aboutToShow();
@@ -98,7 +100,6 @@ struct Program
             // A click on the window's title.
             QTest::mouseClick(s, Qt::LeftButton, {}, QPoint(s->width() / 2, 8));
         }
-        QApplication::setActiveWindow(window.get());
     }
 };
 
@@ -154,6 +155,7 @@ void TestSafety::defaultFocus()
     p.activate(content, how);
     QTRY_COMPARE(p.window->mdiArea()->activeSubWindow(), p.sub(content));
     QWidget *focus = QApplication::focusWidget();
+    QVERIFY(focus == p.sub(content) || p.sub(content)->isAncestorOf(focus));
     for (QPushButton *b : panel->commandButtons())
         QVERIFY2(focus != b, qPrintable(b->text()));
     if (content == panel)
@@ -169,10 +171,11 @@ void TestSafety::clickLeavesNoFocusOnCommands()
     QCOMPARE(p.link.queued(), QByteArray("SVON"));
     p.answer(2);
     p.sent();
-    // A stray Space goes to the monitor list, not to the servo-on.
+    // A stray Space goes to the monitor list (it opens), not to the servo-on.
+    QCOMPARE(QApplication::focusWidget(), panel->CmbMON);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
     QVERIFY(p.link.queued().isEmpty());
-    QCOMPARE(QApplication::focusWidget(), panel->CmbMON);
+    panel->CmbMON->hidePopup();
 }
 
 void TestSafety::stopFromEveryWindow_data()
@@ -341,6 +344,7 @@ void TestSafety::editorKeysFromAnyFocus_data()
     QTest::newRow("title click") << QStringLiteral("click");
     QTest::newRow("tab click") << QStringLiteral("tab");
     QTest::newRow("file button") << QStringLiteral("button");
+    QTest::newRow("window frame") << QStringLiteral("frame");
 }
 
 void TestSafety::editorKeysFromAnyFocus()
@@ -356,6 +360,8 @@ void TestSafety::editorKeysFromAnyFocus()
         QCOMPARE(e->SSTabPrm->currentIndex(), 3);
     } else if (how == QLatin1String("button")) {
         e->CmdFile[0]->setFocus(Qt::TabFocusReason);
+    } else if (how == QLatin1String("frame")) {
+        p.sub(e)->setFocus(Qt::OtherFocusReason);
     }
     QWidget *focus = QApplication::focusWidget();
     QVERIFY(focus);
