@@ -9,5 +9,7 @@ KTV_BUILD_DIR="${KTV_ASAN_BUILD_DIR:-build-asan}" KTV_BUILD_TYPE=Debug \
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+# The fault runs check recovery paths, not endurance: shorter under the sanitizers.
+export KTV_FAULT_RUN_MS="${KTV_FAULT_RUN_MS:-10000}"
 cd "${KTV_ASAN_BUILD_DIR:-build-asan}"
 ctest --output-on-failure -j "$(nproc)" "$@"

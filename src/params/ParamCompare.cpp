@@ -217,4 +217,15 @@ QList<CopyResult> copyToEditor(const EditorAccess &e, const ParamSet &source, QL
     return results;
 }
 
+QString refusedText(const QList<CopyResult> &results, bool english)
+{
+    QString text;
+    for (const CopyResult &r : results)
+        if (!r.accepted)
+            text += QChar(13) + QStringLiteral("%1 %2: %3")
+                                    .arg(r.number, 2, 10, QLatin1Char('0'))
+                                    .arg(r.offered, r.reason);
+    return text.isEmpty() ? text : workText(WorkText::CopyRefused, english) + text;
+}
+
 }  // namespace params

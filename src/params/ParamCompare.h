@@ -75,5 +75,8 @@ struct CopyResult
 // message. The caps (50, 51) are taken first, so values capped by them are checked against the
 // caps being copied. Results in ascending order; numbers the source lacks are left out.
 QList<CopyResult> copyToEditor(const EditorAccess &e, const ParamSet &source, QList<int> numbers);
+// The message text for refused values: a heading, then "NN value: reason" per refused row
+// (lines separated by carriage returns); empty when every value was taken.
+QString refusedText(const QList<CopyResult> &results, bool english);
 
 }  // namespace params

@@ -90,13 +90,24 @@ LoadOutcome loadOne(const EditorAccess &e, const QString &path)
 
 }  // namespace
 
-void loadParamFile(const EditorAccess &e, const QString &folder, const QString &filter)
+bool loadParamFile(const EditorAccess &e, const QString &folder, const QString &filter)
 {
+    // A file that could not be read also ends the loop; only a box that was set tells a load.
+    bool loaded = false;
+    const EditorAccess boxes{e.g,
+                             e.prompt,
+                             e.boxText,
+                             [&](int n, const QString &t) {
+                                 loaded = true;
+                                 e.setBoxText(n, t);
+                             },
+                             e.boxTag,
+                             e.sendStatus};
     for (;;) {
         const QString path = e.prompt.openFileName(folder, filter);
         if (path.isEmpty())
             break;
-        if (loadOne(e, path) == LoadOutcome::Done)
+        if (loadOne(boxes, path) == LoadOutcome::Done)
             break;
         const bool en = e.g.english();
         e.prompt.message(path + QChar(13) +
@@ -106,6 +117,7 @@ void loadParamFile(const EditorAccess &e, const QString &folder, const QString &
     }
     if (e.sendStatus)
         e.sendStatus();
+    return loaded;
 }
 
 }  // namespace params

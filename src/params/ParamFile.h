@@ -21,7 +21,8 @@ QList<qint32> decodeValues(const QByteArray &bytes);
 // CmdFile(1): asks for a name, writes the boxes, and asks the drive for its status.
 void saveParamFile(const EditorAccess &e, const QString &folder, const QString &filter);
 // CmdFile(0): asks for a file and fills the boxes from it; a file of another length is refused
-// and the dialog shown again. Ends with a status request, whatever happened.
-void loadParamFile(const EditorAccess &e, const QString &folder, const QString &filter);
+// and the dialog shown again. Ends with a status request, whatever happened. True when a file's
+// values were put into the boxes.
+bool loadParamFile(const EditorAccess &e, const QString &folder, const QString &filter);
 
 }  // namespace params

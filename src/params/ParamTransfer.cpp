@@ -118,6 +118,8 @@ void ParamTransfer::onCancelled()
 {
     m_g.PrmBlock = 0;
     m_pending.clear();
+    m_side = {};
+    m_sideValues.clear();
     m_state = State::Idle;
 }
 
@@ -126,9 +128,39 @@ void ParamTransfer::StartRead()
     if (busy() || (m_editor.readEnabled && !m_editor.readEnabled()))
         return;
     m_state = State::Reading;
+    m_side = {};
     m_editor.setReadEnabled(false);
     m_g.PrmBlock = 0;
     queueBlock();
+}
+
+bool ParamTransfer::StartSideRead(SideDelivery deliver)
+{
+    if (busy())
+        return false;
+    m_state = State::Reading;
+    m_side = std::move(deliver);
+    m_sideValues.clear();
+    m_g.PrmBlock = 0;
+    queueBlock();
+    return true;
+}
+
+// A side read keeps the drive's numbers for its reader; the editor never sees them.
+void ParamTransfer::takeSideBlock()
+{
+    const int count = m_g.PrmBlock == 0 ? 50 : (m_g.isDV730() ? 40 : 30);
+    for (int i = 1; i <= count; ++i)
+        m_sideValues << m_g.RecvDt[i];
+    if (m_g.PrmBlock == 0) {
+        m_g.PrmBlock = 1;
+        queueBlock();
+        return;
+    }
+    m_g.PrmBlock = 0;
+    m_state = State::Idle;
+    const SideDelivery deliver = std::exchange(m_side, {});
+    deliver(std::exchange(m_sideValues, {}));
 }
 
 void ParamTransfer::OnReadData()
@@ -147,7 +179,8 @@ void ParamTransfer::OnReadData()
     if (values < needed) {
         m_g.PrmBlock = 0;
         m_state = State::Idle;
-        m_editor.setReadEnabled(true);
+        if (!std::exchange(m_side, {}))
+            m_editor.setReadEnabled(true);
         const bool english = m_g.english();
         m_prompt.message(
             english
@@ -155,6 +188,10 @@ void ParamTransfer::OnReadData()
                 : QStringLiteral("サーボからのパラメータが不完全です。再度読出して下さい。"),
             english ? QStringLiteral("Error") : QStringLiteral("エラー"), Prompt::Buttons::Ok,
             Prompt::Icon::Critical);
+        return;
+    }
+    if (m_side) {
+        takeSideBlock();
         return;
     }
     const auto &dt = m_g.RecvDt;
@@ -180,7 +217,7 @@ void ParamTransfer::OnReadData()
     m_state = State::Idle;
     m_editor.setReadEnabled(true);
     m_editor.setWriteEnabled(true);
-    Q_EMIT readComplete();
+    Q_EMIT readCompleted();
 }
 
 // The block waits here until the link takes it: right after the outstanding exchange and any
@@ -191,6 +228,10 @@ void ParamTransfer::queueBlock()
         m_pending = ReqR(m_g.PrmBlock);
         return;
     }
+    QStringList texts;
+    for (int n = 0; n < 90; ++n)
+        texts << m_editor.boxText(n);
+    m_blockTexts[m_g.PrmBlock == 0 ? 0 : 1] = texts;
     m_pending = ReqW(m_g, m_editor.boxText, m_editor.boxTag);
     if (m_g.EepWriteState == 0) {
         m_g.EepWriteState = 1;
@@ -254,6 +295,7 @@ void ParamTransfer::OnWriteAck()
         m_state = State::Idle;
         return;
     }
+    const int acked = m_g.PrmBlock == 0 ? 0 : 1;
     if (m_g.PrmBlock == 0) {
         // Block 1 (parameters 50 and up) is written only where the editor shows it.
         if (m_g.MaintenanceMode) {
@@ -268,4 +310,5 @@ void ParamTransfer::OnWriteAck()
     }
     m_editor.setWriteEnabled(true);
     m_g.EepWriteState = 2;
+    Q_EMIT blockWritten(acked, m_blockTexts[acked], m_state == State::Idle);
 }

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
+#include <array>
 #include <functional>
 #include <optional>
 
@@ -54,12 +57,22 @@ public:
     enum class State { Idle, Reading, Writing };
     State state() const { return m_state; }
 
+    // Reads both blocks for another window (the parameter compare): the drive's values
+    // (parameter 0 first) go to deliver, and the editor's boxes, buttons and last accepted
+    // values stay as they are. False when a transfer is running.
+    using SideDelivery = std::function<void(const QList<qint32> &values)>;
+    bool StartSideRead(SideDelivery deliver);
+    bool sideReading() const { return m_state == State::Reading && bool(m_side); }
+
 Q_SIGNALS:
     // The EEPROM notice is to be shown (a write block was queued while none was shown) or
     // hidden (a time-out gave the write up).
     void eepromNotice(bool show);
-    // Every parameter of the drive has arrived in the editor.
-    void readComplete();
+    // A read into the editor has put both blocks into the boxes.
+    void readCompleted();
+    // The drive acknowledged a write block built from texts (parameter 0 first); last: the
+    // write is complete.
+    void blockWritten(int block, const QStringList &texts, bool last);
 
 private:
     bool busy();
@@ -68,6 +81,7 @@ private:
     void onTimeOutHandled();
     void onCancelled();
     void onFamily(const QString &family);
+    void takeSideBlock();
 
     AppGlobals &m_g;
     DriveLink &m_link;
@@ -75,4 +89,7 @@ private:
     ParamEditorAccess m_editor;
     State m_state = State::Idle;
     QByteArray m_pending;  // the next block, until the link takes it
+    SideDelivery m_side;         // set while a side read runs
+    QList<qint32> m_sideValues;  // its values so far
+    std::array<QStringList, 2> m_blockTexts;  // box texts each write block was built from
 };

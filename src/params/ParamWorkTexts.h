@@ -19,6 +19,47 @@ enum class WorkText {
     ListWriteFailed,  // after the path and a carriage return
     JournalWrite,     // %1 time, %2 family, %3 motor code, %4 number of changed parameters
     JournalChange,    // %1 label, %2 old value, %3 new value
+    // Parameters menu of the main window
+    MenuParameters,
+    MenuCompare,
+    MenuRevert,
+    MenuJournal,
+    MenuResetOne,
+    MenuResetPage,
+    MenuFind,
+    MenuNonDefault,
+    // Parameter Compare window
+    CompareTitle,
+    CompareFrom,
+    CompareWith,
+    CompareRun,
+    DifferencesOnly,
+    CopySelected,
+    ColumnNumber,
+    ColumnName,
+    ColumnRange,
+    ColumnDiffers,
+    DiffersMark,
+    CompareReading,  // a drive read is under way
+    CompareBusy,     // another transfer runs
+    CompareRows,     // %1 rows shown, %2 differ
+    CompareCopied,   // %1 values taken
+    CopyRefused,     // heading of the refused values, one "NN value: reason" line each follows
+    // Change journal and revert
+    JournalTitle,
+    JournalEmpty,
+    JournalLocation,     // %1 path
+    JournalWriteFailed,  // after the path and a carriage return
+    NothingToRevert,
+    // Questions before edited values can be lost
+    UnwrittenTitle,
+    UnwrittenExit,    // %1 count
+    UnwrittenPort,    // %1 count
+    UnwrittenFamily,  // %1 count, %2 new family
+    // Search and reset
+    FindPrompt,
+    FindNone,  // %1 query
+    ResetNoBox,
 };
 
 QString workText(WorkText id, bool english);

@@ -219,13 +219,15 @@ void Prm_Writ::setMaintenanceView(bool on)
 
 void Prm_Writ::adaptFamily(const QString &family)
 {
+    Q_EMIT familyChanging(family);
     const params::Family f = params::familyOf(family);
     const bool english = m_g.english();
     m_labelFamily = f;
     m_labelEnglish = english;
     // Values of another family would take the new family's names and be saved as its file:
-    // the boxes start from the new family's defaults instead.
-    const bool newFamily = family != m_valuesFamily;
+    // the boxes start from the new family's defaults instead. The designed start values stay
+    // until a family is known.
+    const bool newFamily = !m_valuesFamily.isEmpty() && family != m_valuesFamily;
     m_valuesFamily = family;
     for (int n = 0; n < params::kParamCount; ++n) {
         LblMaxMin[n]->setText(labelFor(f, english, n));
@@ -247,6 +249,7 @@ void Prm_Writ::adaptFamily(const QString &family)
         }
     }
     m_fileFilter = fileFilterFor(f, english);
+    Q_EMIT familyChanged(family);
 }
 
 void Prm_Writ::applyCaptions(bool english)
@@ -351,7 +354,8 @@ params::EditorAccess Prm_Writ::access()
 
 void Prm_Writ::loadFile()
 {
-    params::loadParamFile(access(), m_fileFolder, m_fileFilter);
+    if (params::loadParamFile(access(), m_fileFolder, m_fileFilter))
+        Q_EMIT fileLoaded();
 }
 
 void Prm_Writ::saveFile()

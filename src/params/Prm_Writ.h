@@ -51,6 +51,8 @@ public:
     void saveFile();
     QString fileFilter() const { return m_fileFilter; }
     QString fileFolder() const { return m_fileFolder; }
+    // The boxes as the checks and file commands reach them.
+    params::EditorAccess access();
 
     // Controls, named as designed.
     QTabWidget *SSTabPrm = nullptr;
@@ -66,6 +68,10 @@ public:
 Q_SIGNALS:
     void readRequested();   // CmdRW(0) or F4 while enabled
     void writeRequested();  // CmdRW(1) or F5 while enabled
+    void fileLoaded();      // a load from file put its values into the boxes
+    // Around the editor's part of the family adaptation (DriveFamily is still the old family).
+    void familyChanging(const QString &family);
+    void familyChanged(const QString &family);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -77,7 +83,6 @@ private:
     void applyLayout(bool english);
     QString designedLabel(int n) const;
     QString labelFor(params::Family f, bool english, int n) const;
-    params::EditorAccess access();
     int boxIndex(const QObject *o) const;
     void boxFocused(int n);
     void boxLeft(int n);
@@ -94,7 +99,7 @@ private:
     // The table and language the name labels show, so the maintenance view can redo 14 and 29.
     params::Family m_labelFamily = params::Family::DV410;
     bool m_labelEnglish = false;
-    // The family whose values the boxes hold; empty for the designed start values.
+    // The family whose values the boxes hold; empty before the first family adaptation.
     QString m_valuesFamily;
     bool m_navigating = false;  // focus events are handled by the navigation itself
     bool m_checking = false;    // a check (and its message) is running

@@ -8,11 +8,15 @@
 #include "EEPROMWriteForm.h"
 #include "HMon.h"
 #include "IOMon.h"
+#include "JournalView.h"
 #include "MenteAlarm.h"
 #include "Mon2.h"
+#include "ParamCompareWindow.h"
 #include "ParamTable.h"
 #include "PanelLogic.h"
 #include "ParamTransfer.h"
+#include "ParamWork.h"
+#include "ParamWorkTexts.h"
 #include "Prm_Writ.h"
 #include "Prompt.h"
 #include "StatusHandler.h"
@@ -29,6 +33,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
 
@@ -45,6 +50,7 @@ MDItbl::MDItbl(AppGlobals &g, DriveLink &link, Prompt &prompt, QWidget *parent)
     // large enough to show every work window where it was designed to be.
     resize(tw(11640), tw(10260) + menuBar()->sizeHint().height());
     createMenus();
+    createParamMenu();
     m_link.setActiveTagSource([this] { return activeTag(); });
 }
 
@@ -120,8 +126,9 @@ void MDItbl::createWindows()
     connect(m_prmWrit, &Prm_Writ::readRequested, transfer, &ParamTransfer::StartRead);
     connect(m_prmWrit, &Prm_Writ::writeRequested, transfer, &ParamTransfer::StartWrite);
     connect(transfer, &ParamTransfer::eepromNotice, m_eeprom, showEepromNotice);
-    connect(transfer, &ParamTransfer::readComplete, m_prmWrit,
+    connect(transfer, &ParamTransfer::readCompleted, m_prmWrit,
             [this] { m_prmWrit->setReadFromDrive(true); });
+    m_transfer = transfer;
 }
 
 void MDItbl::createMenus()
@@ -141,7 +148,10 @@ void MDItbl::createMenus()
     mnuSystem1[1]->setCheckable(true);
     mnuSystem1[2] = mnuSystem->addAction(QStringLiteral("通信設定(&C)"));
     mnuSystem1[3] = mnuSystem->addAction(QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(&V)"));
-    connect(mnuSystem1[0], &QAction::triggered, this, [this] { m_link.PortSelect(); });
+    connect(mnuSystem1[0], &QAction::triggered, this, [this] {
+        if (!m_paramWork || m_paramWork->confirmUnwritten(ParamWork::Risk::PortSelect))
+            m_link.PortSelect();
+    });
     connect(mnuSystem1[2], &QAction::triggered, this, [this] {
         m_commProp->adjustSize();
         m_commProp->move(geometry().center() - m_commProp->rect().center());
@@ -236,6 +246,7 @@ void MDItbl::startUp(const StartupSettings &settings)
     m_g.TorqueFullScale = 484;
     m_g.SpeedFullScale = 6000;
     createWindows();
+    createParamWork();
     for (int i = 0; i < params::kParamCount; ++i)
         m_g.PrmValueTable[i] = params::defaultValue(params::Family::DV410, i);
     m_g.TriggerPosition = 15;
@@ -302,6 +313,7 @@ void MDItbl::ApplyCaptions()
     mnuSystem1[3]->setText(english ? QStringLiteral("Version Infomation(&V)")
                                    : QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(&V)"));
     mnuWindow->setTitle(english ? QStringLiteral("Window(&W)") : QStringLiteral("ｳｨﾝﾄﾞｳ(&W)"));
+    applyParamCaptions(english);
     applyWaveCaptions(english);
     setSimulated(m_simulated);
 }
@@ -320,6 +332,8 @@ void MDItbl::setSimulated(bool simulated)
 
 bool MDItbl::confirmExit()
 {
+    if (m_paramWork && !m_paramWork->confirmUnwritten(ParamWork::Risk::Exit))
+        return false;
     const bool english = m_g.english();
     const auto answer = m_prompt.message(
         english ? QStringLiteral("Thank you for everything. May I end?")
@@ -357,4 +371,87 @@ QString MDItbl::activeTag() const
     if (!sub || !sub->widget() || sub->isHidden())
         return {};
     return sub->widget()->property("tag").toString();
+}
+
+// --- parameter work
+// -------------------------------------------------------------------------------
+
+void MDItbl::createParamMenu()
+{
+    mnuParameters = new QMenu(this);
+    mnuParameters->setObjectName(QStringLiteral("mnuParameters"));
+    // Beside the other added menus, before the window list.
+    menuBar()->insertMenu(mnuWindow->menuAction(), mnuParameters);
+    for (int i = 0; i < int(parameterActions.size()); ++i) {
+        parameterActions[i] = mnuParameters->addAction(QString());
+        parameterActions[i]->setObjectName(QStringLiteral("parameterAction%1").arg(i));
+        if (i == int(ParamItem::Journal) || i == int(ParamItem::ResetPage))
+            mnuParameters->addSeparator();
+    }
+    auto on = [this](ParamItem item, auto slot) {
+        connect(parameterAction(item), &QAction::triggered, this, [this, slot] {
+            if (m_paramWork)
+                slot();
+        });
+    };
+    on(ParamItem::Compare, [this] { showWork(m_paramCompare); });
+    on(ParamItem::Journal, [this] {
+        m_journalView->refresh();
+        showWork(m_journalView);
+    });
+    on(ParamItem::Revert, [this] {
+        showWork(m_prmWrit);
+        m_paramWork->revertLastWrite();
+    });
+    on(ParamItem::ResetOne, [this] { m_paramWork->resetFocused(); });
+    on(ParamItem::ResetPage, [this] { m_paramWork->resetPage(); });
+    on(ParamItem::Find, [this] {
+        showWork(m_prmWrit);
+        m_paramWork->find();
+    });
+    on(ParamItem::NonDefault, [this] { m_paramWork->saveNonDefault(); });
+    applyParamCaptions(false);
+}
+
+void MDItbl::createParamWork()
+{
+    m_paramWork = new ParamWork(m_g, m_prompt, *m_prmWrit, *m_transfer,
+                                params::ChangeJournal::defaultPath(), this);
+    m_paramCompare = new ParamCompareWindow(m_g, m_prompt, *m_prmWrit, *m_transfer);
+    addWork(m_paramCompare, 45, 330)->hide();
+    m_journalView = new JournalView(m_g, m_paramWork->journal());
+    addWork(m_journalView, 45, 330)->hide();
+    connect(m_paramWork, &ParamWork::journalChanged, m_journalView, &JournalView::refresh);
+    // Hidden windows must not stay the active one, or the cycle would poll for them.
+    if (QMdiSubWindow *io = subWindowOf(m_ioMon))
+        m_mdi->setActiveSubWindow(io);
+}
+
+void MDItbl::applyParamCaptions(bool english)
+{
+    using params::WorkText;
+    mnuParameters->setTitle(params::workText(WorkText::MenuParameters, english));
+    const std::array<WorkText, 7> texts = {WorkText::MenuCompare,   WorkText::MenuRevert,
+                                           WorkText::MenuJournal,   WorkText::MenuResetOne,
+                                           WorkText::MenuResetPage, WorkText::MenuFind,
+                                           WorkText::MenuNonDefault};
+    for (int i = 0; i < int(texts.size()); ++i)
+        parameterActions[i]->setText(params::workText(texts[i], english));
+    // The key works in the editor; the menu only names it.
+    parameterAction(ParamItem::Find)
+        ->setText(params::workText(WorkText::MenuFind, english) + QStringLiteral("\tCtrl+F"));
+    if (m_paramWork) {
+        m_paramWork->applyCaptions(english);
+        m_paramCompare->applyCaptions(english);
+        m_journalView->applyCaptions(english);
+    }
+}
+
+void MDItbl::showWork(QWidget *content)
+{
+    QMdiSubWindow *sub = subWindowOf(content);
+    if (!sub)
+        return;
+    sub->showNormal();
+    m_mdi->setActiveSubWindow(sub);
 }

@@ -27,6 +27,9 @@ class EEPROMWriteForm;
 class StatusHandler;
 class ParamTransfer;
 class StopControl;
+class ParamWork;
+class ParamCompareWindow;
+class JournalView;
 
 // The main window: the work windows in an MDI area, the menus, start-up and exit.
 class MDItbl : public QMainWindow
@@ -67,6 +70,9 @@ public:
     StopControl *stopControl() const { return m_stop; }
     QMdiArea *mdiArea() const { return m_mdi; }
     QMdiSubWindow *subWindowOf(QWidget *content) const;
+    ParamWork *paramWork() const { return m_paramWork; }
+    ParamCompareWindow *paramCompare() const { return m_paramCompare; }
+    JournalView *journalView() const { return m_journalView; }
 
     // Menu items, named as the designed menus.
     QMenu *mnuFile = nullptr;
@@ -83,6 +89,12 @@ public:
     QAction *mnuFile1 = nullptr;                 // Exit
     std::array<QAction *, 4> mnuSystem1{};       // port select, password, settings, version
 
+    // The Parameters menu: compare, journal, revert, defaults, search.
+    enum class ParamItem { Compare, Revert, Journal, ResetOne, ResetPage, Find, NonDefault };
+    QMenu *mnuParameters = nullptr;
+    std::array<QAction *, 7> parameterActions{};
+    QAction *parameterAction(ParamItem item) const { return parameterActions[int(item)]; }
+
 protected:
     void closeEvent(QCloseEvent *event) override;
 
@@ -96,6 +108,10 @@ private:
     // Grows the main window so that every work window shows where it was designed to be.
     void fitToWorkWindows();
     QMdiSubWindow *addWork(QWidget *content, int left, int top, bool closable = true);
+    void createParamMenu();
+    void createParamWork();
+    void applyParamCaptions(bool english);
+    void showWork(QWidget *content);
 
     AppGlobals &m_g;
     DriveLink &m_link;
@@ -116,6 +132,9 @@ private:
     StatusHandler *m_statusHandler = nullptr;
     ParamTransfer *m_transfer = nullptr;
     StopControl *m_stop = nullptr;
+    ParamWork *m_paramWork = nullptr;
+    ParamCompareWindow *m_paramCompare = nullptr;
+    JournalView *m_journalView = nullptr;
     bool m_simulated = false;
     bool m_exiting = false;
 };

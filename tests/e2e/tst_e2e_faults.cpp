@@ -25,6 +25,15 @@
 
 namespace {
 
+// How long each run under faults lasts: 30 s, shorter where the whole suite runs slowly
+// (the sanitizer build sets KTV_FAULT_RUN_MS).
+qint64 faultRunMs()
+{
+    bool ok = false;
+    const qint64 ms = qEnvironmentVariableIntValue("KTV_FAULT_RUN_MS", &ok);
+    return ok && ms >= 5000 ? ms : 30000;
+}
+
 // What an unattended ktv410 (KTV410_PROMPT_LOG=1) reported on standard error.
 struct ProgramLog
 {
@@ -167,7 +176,7 @@ void TestE2eFaults::faultyLine()
     QFETCH(double, garbage);
     QFETCH(int, delayMs);
     QFETCH(int, longestSilenceMs);
-    constexpr qint64 kRunMs = 30000;
+    const qint64 kRunMs = faultRunMs();
 
     E2eSession session({.family = SimDrive::Family::DV730,
                         .drive = E2eSession::Drive::InProcess,
@@ -195,7 +204,7 @@ void TestE2eFaults::faultyLine()
         QTest::currentDataTag(), qint64(times.size()), ran, silence, log.messages, log.deepest,
         log.maxTickGapMs);
     QVERIFY2(silence <= longestSilenceMs, qPrintable(QString::number(silence)));
-    QVERIFY(log.tickReports >= 4);
+    QVERIFY(log.tickReports >= qMax<qint64>(1, kRunMs / 7500));
     QVERIFY2(log.maxTickGapMs < 1000, qPrintable(QString::number(log.maxTickGapMs)));
 }
 
@@ -308,14 +317,15 @@ void TestE2eFaults::alarmPollsUnderFaults()
     QList<qint64> times;
     connect(&p.drive, &SimDrive::exchanged, this,
             [&](const QByteArray &, const QByteArray &) { times << clock.elapsed(); });
-    QTest::qWait(15000);
+    const int runMs = int(qMin<qint64>(15000, faultRunMs()));
+    QTest::qWait(runMs);
     const qint64 silence = longestSilence(times, 0, clock.elapsed());
     const qsizetype alarms = p.requests.mid(before).count("ALM");
     qInfo(
-        "alarm display under faults: %lld requests (%lld ALM) in 15 s, %lld messages, at most "
+        "alarm display under faults: %lld requests (%lld ALM) in %d ms, %lld messages, at most "
         "%d open, longest silence %lld ms",
-        qint64(times.size()), qint64(alarms), qint64(p.prompt.texts.size()), p.prompt.deepest,
-        silence);
+        qint64(times.size()), qint64(alarms), runMs, qint64(p.prompt.texts.size()),
+        p.prompt.deepest, silence);
     QVERIFY(alarms > 10);
     QVERIFY(!p.prompt.texts.isEmpty());
     QVERIFY(p.prompt.deepest <= 1);

@@ -67,10 +67,11 @@ void TestShell::startUpWindowsAndDefaults()
     QStringList names;
     for (QMdiSubWindow *sub : subs)
         names << QString::fromLatin1(sub->widget()->metaObject()->className());
+    // The designed windows, then the parameter compare and journal, which open from their menu.
     QCOMPARE(names, QStringList({"TitleBar", "HMon", "CommComm", "Mon2", "Alarm", "Prm_Writ",
-                                 "IOMon", "MenteAlarm"}));
-    QVERIFY(!s.window->subWindowOf(s.window->menteAlarm())
-                 ->isVisible());
+                                 "IOMon", "MenteAlarm", "ParamCompareWindow", "JournalView"}));
+    for (QMdiSubWindow *hidden : subs.mid(7))
+        QVERIFY(!hidden->isVisible());
     // The hidden maintenance history is not the window the cycle polls for.
     QCOMPARE(s.window->activeTag(), QStringLiteral("1"));
     QCOMPARE(s.g.TorqueFullScale, qint16(484));
@@ -204,7 +205,7 @@ void TestShell::workWindowCloseMinimises()
     QVERIFY(sub);
     QVERIFY(!sub->close());
     QVERIFY(sub->isMinimized());
-    QCOMPARE(s.window->mdiArea()->subWindowList().size(), 8);
+    QCOMPARE(s.window->mdiArea()->subWindowList().size(), 10);
 }
 
 void TestShell::versionEscHides()

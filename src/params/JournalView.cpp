@@ -1,0 +1,59 @@
+#include "JournalView.h"
+
+#include "AppGlobals.h"
+#include "ChangeJournal.h"
+#include "ParamWorkTexts.h"
+#include "Twips.h"
+
+#include <QDir>
+#include <QHeaderView>
+#include <QLabel>
+#include <QTreeWidget>
+
+using params::WorkText;
+using params::workText;
+
+JournalView::JournalView(AppGlobals &g, params::ChangeJournal &journal, QWidget *parent)
+    : QWidget(parent), m_g(g), m_journal(journal)
+{
+    setObjectName(QStringLiteral("JournalView"));
+    setFixedSize(tw(7200), tw(5100));
+    LblPath = new QLabel(this);
+    LblPath->setObjectName(QStringLiteral("LblPath"));
+    LblPath->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    LblPath->setGeometry(twRect(120, 90, 6960, 330));
+    LstWrites = new QTreeWidget(this);
+    LstWrites->setObjectName(QStringLiteral("LstWrites"));
+    LstWrites->setHeaderHidden(true);
+    LstWrites->setColumnCount(1);
+    LstWrites->setGeometry(twRect(120, 480, 6960, 4500));
+    applyCaptions(false);
+}
+
+void JournalView::applyCaptions(bool english)
+{
+    setWindowTitle(workText(WorkText::JournalTitle, english));
+    refresh();
+}
+
+void JournalView::refresh()
+{
+    const bool en = m_g.english();
+    LblPath->setText(
+        workText(WorkText::JournalLocation, en).arg(QDir::toNativeSeparators(m_journal.path())));
+    LstWrites->clear();
+    const QList<params::JournalWrite> writes = m_journal.writes();
+    if (writes.isEmpty()) {
+        LstWrites->addTopLevelItem(
+            new QTreeWidgetItem(QStringList{workText(WorkText::JournalEmpty, en)}));
+        return;
+    }
+    for (const params::JournalWrite &w : writes) {
+        auto *item = new QTreeWidgetItem(QStringList{params::writeSummary(w, en)});
+        for (const params::ParamChange &c : w.changes)
+            item->addChild(new QTreeWidgetItem(QStringList{params::changeText(w, c, en)}));
+        LstWrites->addTopLevelItem(item);
+    }
+    // The newest write open, the older ones folded.
+    LstWrites->topLevelItem(0)->setExpanded(true);
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+class QTreeWidget;
+struct AppGlobals;
+namespace params {
+class ChangeJournal;
+}
+
+// The change journal as a list: one entry per write, newest first, its changed parameters below.
+class JournalView : public QWidget
+{
+    Q_OBJECT
+public:
+    JournalView(AppGlobals &g, params::ChangeJournal &journal, QWidget *parent = nullptr);
+
+    void applyCaptions(bool english);
+    // Reads the journal file again.
+    void refresh();
+
+    QLabel *LblPath = nullptr;
+    QTreeWidget *LstWrites = nullptr;
+
+private:
+    AppGlobals &m_g;
+    params::ChangeJournal &m_journal;
+};

@@ -1,0 +1,255 @@
+#include "ParamCompareWindow.h"
+
+#include "AppGlobals.h"
+#include "ParamTransfer.h"
+#include "ParamWorkTexts.h"
+#include "Prm_Writ.h"
+#include "Prompt.h"
+#include "Twips.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableWidget>
+#include <algorithm>
+
+using params::WorkText;
+using params::workText;
+
+namespace {
+
+enum Column { ColNumber, ColName, ColA, ColB, ColRange, ColDiffers, ColCount };
+
+constexpr std::array<WorkText, 4> kSourceTexts = {WorkText::SourceEditor, WorkText::SourceDrive,
+                                                  WorkText::SourceFile, WorkText::SourceDefaults};
+
+}  // namespace
+
+ParamCompareWindow::ParamCompareWindow(AppGlobals &g, Prompt &prompt, Prm_Writ &editor,
+                                       ParamTransfer &transfer, QWidget *parent)
+    : QWidget(parent), m_g(g), m_prompt(prompt), m_editor(editor), m_transfer(transfer)
+{
+    setObjectName(QStringLiteral("ParamCompare"));
+    setFixedSize(tw(8280), tw(6000));
+
+    m_fromLabel = new QLabel(this);
+    m_fromLabel->setGeometry(twRect(120, 135, 900, 330));
+    m_withLabel = new QLabel(this);
+    m_withLabel->setGeometry(twRect(2580, 135, 780, 330));
+    for (int i = 0; i < 2; ++i) {
+        CboSource[i] = new QComboBox(this);
+        CboSource[i]->setObjectName(QStringLiteral("CboSource(%1)").arg(i));
+        for (int k = 0; k < int(kSourceTexts.size()); ++k)
+            CboSource[i]->addItem(QString());
+        CboSource[i]->setGeometry(twRect(i == 0 ? 1020 : 3360, 120, 1500, 360));
+    }
+    CboSource[1]->setCurrentIndex(int(Source::Drive));
+    CmdCompare = new QPushButton(this);
+    CmdCompare->setObjectName(QStringLiteral("CmdCompare"));
+    CmdCompare->setGeometry(twRect(4980, 120, 1300, 360));
+    ChkDiffOnly = new QCheckBox(this);
+    ChkDiffOnly->setObjectName(QStringLiteral("ChkDiffOnly"));
+    ChkDiffOnly->setChecked(true);
+    ChkDiffOnly->setGeometry(twRect(6420, 120, 1800, 360));
+
+    GrdRows = new QTableWidget(0, ColCount, this);
+    GrdRows->setObjectName(QStringLiteral("GrdRows"));
+    GrdRows->setGeometry(twRect(120, 570, 8040, 4560));
+    GrdRows->setSelectionBehavior(QAbstractItemView::SelectRows);
+    GrdRows->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    GrdRows->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    GrdRows->verticalHeader()->hide();
+    GrdRows->verticalHeader()->setDefaultSectionSize(tw(300));
+    QHeaderView *header = GrdRows->horizontalHeader();
+    header->setSectionResizeMode(ColName, QHeaderView::Stretch);
+    for (auto [col, width] :
+         {std::pair{ColNumber, 540}, std::pair{ColA, 1100}, std::pair{ColB, 1100},
+          std::pair{ColRange, 1400}, std::pair{ColDiffers, 750}})
+        GrdRows->setColumnWidth(col, tw(width));
+
+    CmdCopy = new QPushButton(this);
+    CmdCopy->setObjectName(QStringLiteral("CmdCopy"));
+    CmdCopy->setGeometry(twRect(120, 5250, 3000, 390));
+    LblStatus = new QLabel(this);
+    LblStatus->setObjectName(QStringLiteral("LblStatus"));
+    LblStatus->setGeometry(twRect(3240, 5250, 4920, 390));
+
+    connect(CmdCompare, &QPushButton::clicked, this, &ParamCompareWindow::compare);
+    connect(CmdCopy, &QPushButton::clicked, this, &ParamCompareWindow::copySelected);
+    connect(ChkDiffOnly, &QCheckBox::toggled, this, &ParamCompareWindow::showRows);
+    applyCaptions(false);
+}
+
+void ParamCompareWindow::applyCaptions(bool english)
+{
+    setWindowTitle(workText(WorkText::CompareTitle, english));
+    m_fromLabel->setText(workText(WorkText::CompareFrom, english));
+    m_withLabel->setText(workText(WorkText::CompareWith, english));
+    for (QComboBox *box : CboSource)
+        for (int k = 0; k < int(kSourceTexts.size()); ++k)
+            box->setItemText(k, workText(kSourceTexts[k], english));
+    CmdCompare->setText(workText(WorkText::CompareRun, english));
+    ChkDiffOnly->setText(workText(WorkText::DifferencesOnly, english));
+    CmdCopy->setText(workText(WorkText::CopySelected, english));
+    showRows();
+}
+
+void ParamCompareWindow::setSources(Source a, Source b)
+{
+    CboSource[0]->setCurrentIndex(int(a));
+    CboSource[1]->setCurrentIndex(int(b));
+}
+
+ParamCompareWindow::Source ParamCompareWindow::source(int side) const
+{
+    return Source(CboSource[side]->currentIndex());
+}
+
+QString ParamCompareWindow::sourceName(Source s) const
+{
+    return workText(kSourceTexts[int(s)], m_g.english());
+}
+
+std::optional<params::ParamSet> ParamCompareWindow::takeSet(Source s)
+{
+    const QString &family = m_g.DriveFamily;
+    switch (s) {
+        case Source::Editor:
+            return params::editorSet(family, [this](int n) { return m_editor.boxText(n); });
+        case Source::Defaults:
+            return params::defaultSet(family);
+        case Source::File: {
+            params::ParamSet set;
+            if (params::fileSet(m_editor.access(), m_editor.fileFolder(), m_editor.fileFilter(),
+                                &set) == params::FileOutcome::Loaded)
+                return set;
+            return std::nullopt;
+        }
+        case Source::Drive:
+            break;
+    }
+    return std::nullopt;
+}
+
+void ParamCompareWindow::compare()
+{
+    m_used = {source(0), source(1)};
+    std::array<params::ParamSet, 2> sets;
+    bool drive = false;
+    for (int i = 0; i < 2; ++i) {
+        if (m_used[i] == Source::Drive) {
+            drive = true;
+            continue;
+        }
+        const auto set = takeSet(m_used[i]);
+        if (!set)
+            return;  // a file dialog cancelled or refused
+        sets[i] = *set;
+    }
+    if (!drive) {
+        finish(sets);
+        return;
+    }
+    // The read goes through the editor's transfer but delivers here; the boxes stay as they are.
+    QPointer<ParamCompareWindow> self(this);
+    const bool started = m_transfer.StartSideRead([self, sets](const QList<qint32> &values) {
+        if (!self)
+            return;
+        self->m_reading = false;
+        std::array<params::ParamSet, 2> taken = sets;
+        for (int i = 0; i < 2; ++i)
+            if (self->m_used[i] == Source::Drive)
+                taken[i] = params::driveSet(self->m_g.DriveFamily, values);
+        self->finish(taken);
+    });
+    if (!started) {
+        LblStatus->setText(workText(WorkText::CompareBusy, m_g.english()));
+        return;
+    }
+    m_reading = true;
+    LblStatus->setText(workText(WorkText::CompareReading, m_g.english()));
+}
+
+void ParamCompareWindow::finish(const std::array<params::ParamSet, 2> &sets)
+{
+    m_sets = sets;
+    m_rows = params::compareSets(m_sets[0], m_sets[1], m_g.english(), m_g.MaintenanceMode);
+    // Parameters 50 and up exist for the user only where the editor shows them.
+    if (!m_g.MaintenanceMode)
+        m_rows.removeIf([](const params::CompareRow &r) { return r.number >= 50; });
+    showRows();
+}
+
+void ParamCompareWindow::refresh()
+{
+    std::array<params::ParamSet, 2> sets = m_sets;
+    for (int i = 0; i < 2; ++i)
+        if (m_used[i] == Source::Editor)
+            sets[i] = *takeSet(Source::Editor);
+    finish(sets);
+}
+
+void ParamCompareWindow::showRows()
+{
+    const bool en = m_g.english();
+    QString a = sourceName(m_used[0]);
+    QString b = sourceName(m_used[1]);
+    if (a == b) {
+        a += QStringLiteral(" 1");
+        b += QStringLiteral(" 2");
+    }
+    GrdRows->setHorizontalHeaderLabels(
+        {workText(WorkText::ColumnNumber, en), workText(WorkText::ColumnName, en), a, b,
+         workText(WorkText::ColumnRange, en), workText(WorkText::ColumnDiffers, en)});
+    const QList<params::CompareRow> shown =
+        ChkDiffOnly->isChecked() ? params::differencesOnly(m_rows) : m_rows;
+    GrdRows->clearContents();
+    GrdRows->setRowCount(int(shown.size()));
+    for (int r = 0; r < shown.size(); ++r) {
+        const params::CompareRow &row = shown[r];
+        const QStringList cells = {QStringLiteral("%1").arg(row.number, 2, 10, QLatin1Char('0')),
+                                   row.name,
+                                   row.left,
+                                   row.right,
+                                   row.range,
+                                   row.differs ? workText(WorkText::DiffersMark, en) : QString()};
+        for (int c = 0; c < ColCount; ++c) {
+            auto *item = new QTableWidgetItem(cells[c]);
+            item->setData(Qt::UserRole, row.number);
+            if (c == ColName)
+                item->setToolTip(row.name);  // long names are cut in the column
+            if (c == ColA || c == ColB || c == ColNumber)
+                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            GrdRows->setItem(r, c, item);
+        }
+    }
+    if (m_rows.isEmpty())
+        return;
+    const auto differ = params::differencesOnly(m_rows).size();
+    LblStatus->setText(workText(WorkText::CompareRows, en).arg(shown.size()).arg(differ));
+}
+
+void ParamCompareWindow::copySelected()
+{
+    const int side = m_used[1] == Source::Editor ? 0 : 1;
+    if (m_rows.isEmpty() || m_used[side] == Source::Editor)
+        return;
+    QList<int> numbers;
+    for (const QModelIndex &i : GrdRows->selectionModel()->selectedRows())
+        numbers << i.data(Qt::UserRole).toInt();
+    if (numbers.isEmpty())
+        return;
+    const bool en = m_g.english();
+    const QList<params::CopyResult> results =
+        params::copyToEditor(m_editor.access(), m_sets[side], numbers);
+    const auto taken = std::count_if(results.begin(), results.end(),
+                                     [](const params::CopyResult &r) { return r.accepted; });
+    refresh();
+    LblStatus->setText(workText(WorkText::CompareCopied, en).arg(taken));
+    if (const QString refused = params::refusedText(results, en); !refused.isEmpty())
+        m_prompt.message(refused, workText(WorkText::CompareTitle, en), Prompt::Buttons::Ok,
+                         Prompt::Icon::Warning);
+}

@@ -1,0 +1,299 @@
+#include "ParamWork.h"
+
+#include "AppGlobals.h"
+#include "ParamCompare.h"
+#include "ParamDefaults.h"
+#include "ParamFile.h"
+#include "ParamSearch.h"
+#include "ParamTable.h"
+#include "ParamTransfer.h"
+#include "ParamWorkTexts.h"
+#include "Prm_Writ.h"
+#include "Prompt.h"
+#include "Twips.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QShortcut>
+#include <QTabWidget>
+
+using params::EditState;
+using params::WorkText;
+using params::workText;
+
+namespace {
+
+// Tints that leave the text as it is: amber for edited, green for written to the drive.
+const QColor kEditedTint(0xFF, 0xE7, 0x9A);
+const QColor kWrittenTint(0xC8, 0xEE, 0xC8);
+
+// The counter sits above the file buttons, in the space the designed layout leaves free.
+constexpr int kCounterLeft = 5760;
+constexpr int kCounterTop = 4200;
+constexpr int kCounterWidth = 2400;
+constexpr int kCounterHeight = 300;
+
+}  // namespace
+
+ParamWork::ParamWork(AppGlobals &g, Prompt &prompt, Prm_Writ &editor, ParamTransfer &transfer,
+                     QString journalPath, QObject *parent)
+    : QObject(parent),
+      m_g(g),
+      m_prompt(prompt),
+      m_editor(editor),
+      m_transfer(transfer),
+      m_state(g.DriveFamily),
+      m_journal(std::move(journalPath))
+{
+    m_state.onLoad(boxTexts());
+    m_counter = new QLabel(&m_editor);
+    m_counter->setObjectName(QStringLiteral("EditCounter"));
+    m_counter->setGeometry(twRect(kCounterLeft, kCounterTop, kCounterWidth, kCounterHeight));
+    m_counter->hide();
+
+    for (int n = 0; n < params::kParamCount; ++n)
+        connect(m_editor.TxtPrm[n], &QLineEdit::textChanged, this,
+                [this, n](const QString &t) { boxChanged(n, t); });
+    connect(&m_transfer, &ParamTransfer::readCompleted, this, [this] {
+        m_state.onRead(boxTexts());
+        showMarks();
+    });
+    connect(&m_transfer, &ParamTransfer::blockWritten, this, &ParamWork::onBlockWritten);
+    connect(&m_editor, &Prm_Writ::fileLoaded, this, [this] {
+        m_state.onLoad(boxTexts());
+        showMarks();
+    });
+    connect(&m_editor, &Prm_Writ::familyChanging, this, &ParamWork::familyChanging);
+    connect(&m_editor, &Prm_Writ::familyChanged, this, &ParamWork::familyChanged);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        for (int n = 0; n < params::kParamCount; ++n)
+            if (m_editor.TxtPrm[n] == now)
+                m_lastBox = n;
+    });
+
+    m_findKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), &m_editor);
+    m_findKey->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(m_findKey, &QShortcut::activated, this, &ParamWork::find);
+}
+
+ParamWork::~ParamWork()
+{
+    flushJournal();
+}
+
+void ParamWork::applyCaptions(bool english)
+{
+    m_counter->setText(m_state.counterText(english));
+}
+
+QStringList ParamWork::boxTexts() const
+{
+    QStringList texts;
+    for (int n = 0; n < params::kParamCount; ++n)
+        texts << m_editor.boxText(n);
+    return texts;
+}
+
+void ParamWork::boxChanged(int n, const QString &text)
+{
+    // A read fills the boxes block by block; it marks them all at its end.
+    if (m_transfer.state() == ParamTransfer::State::Reading && !m_transfer.sideReading())
+        return;
+    m_state.onEdit(n, text);
+    showMarks();
+}
+
+void ParamWork::showMarks()
+{
+    for (int n = 0; n < params::kParamCount; ++n) {
+        QLineEdit *box = m_editor.TxtPrm[n];
+        const int mark = int(m_state.mark(n));
+        if (box->property("editMark").toInt() == mark)
+            continue;
+        box->setProperty("editMark", mark);
+        if (m_state.mark(n) == EditState::Mark::Clean) {
+            box->setPalette(QPalette());  // back to the designed look
+            continue;
+        }
+        QPalette p = box->palette();
+        p.setColor(QPalette::Base,
+                   m_state.mark(n) == EditState::Mark::Edited ? kEditedTint : kWrittenTint);
+        box->setPalette(p);
+    }
+    const QString text = m_state.counterText(m_g.english());
+    m_counter->setText(text);
+    m_counter->setVisible(!text.isEmpty());
+}
+
+// --- writes and the journal ---------------------------------------------------------------------
+
+void ParamWork::onBlockWritten(int block, const QStringList &texts, bool last)
+{
+    // A block 0 while another write is pending: that write was given up after its first block.
+    if (block == 0)
+        flushJournal();
+    if (!m_pendingTime.isValid()) {
+        m_pendingTime = QDateTime::currentDateTime();
+        m_pendingFamily = m_state.family();
+        m_pendingMotor = m_g.MotorCode;
+    }
+    m_pending += m_state.onWritten(block, texts);
+    if (last)
+        flushJournal();
+    showMarks();
+}
+
+void ParamWork::flushJournal()
+{
+    if (!m_pendingTime.isValid())
+        return;
+    const QList<params::ParamChange> changes = std::exchange(m_pending, {});
+    const QDateTime time = std::exchange(m_pendingTime, {});
+    QString why;
+    if (!m_journal.append(time, m_pendingFamily, m_pendingMotor, changes, &why)) {
+        const bool en = m_g.english();
+        QString text = m_journal.path() + QChar(13) + workText(WorkText::JournalWriteFailed, en);
+        if (!why.isEmpty())
+            text += QChar(13) + why;
+        m_prompt.message(text, workText(WorkText::ErrorTitle, en), Prompt::Buttons::Ok,
+                         Prompt::Icon::Critical);
+    }
+    if (!changes.isEmpty())
+        Q_EMIT journalChanged();
+}
+
+void ParamWork::revertLastWrite()
+{
+    const bool en = m_g.english();
+    const QList<params::JournalWrite> writes = m_journal.writes();
+    const QList<params::ParamChange> back =
+        writes.isEmpty() ? QList<params::ParamChange>{}
+                         : params::revertChanges(writes.first(), m_g.DriveFamily);
+    if (back.isEmpty()) {
+        m_prompt.message(workText(WorkText::NothingToRevert, en),
+                         workText(WorkText::MenuRevert, en), Prompt::Buttons::Ok,
+                         Prompt::Icon::Information);
+        return;
+    }
+    QStringList texts(params::kParamCount);
+    QList<int> numbers;
+    for (const params::ParamChange &c : back) {
+        texts[c.number] = c.newText;
+        numbers << c.number;
+    }
+    const params::ParamSet set = params::deliveredSet(m_g.DriveFamily, texts);
+    const QString refused =
+        params::refusedText(params::copyToEditor(m_editor.access(), set, numbers), en);
+    if (!refused.isEmpty())
+        m_prompt.message(refused, workText(WorkText::MenuRevert, en), Prompt::Buttons::Ok,
+                         Prompt::Icon::Warning);
+}
+
+// --- defaults, search and the non-default list -------------------------------------------------
+
+void ParamWork::resetFocused()
+{
+    const int n = m_lastBox;
+    if (n < 0 || m_editor.TxtPrm[n]->isHidden()) {
+        const bool en = m_g.english();
+        m_prompt.message(workText(WorkText::ResetNoBox, en), workText(WorkText::MenuResetOne, en),
+                         Prompt::Buttons::Ok, Prompt::Icon::Information);
+        return;
+    }
+    params::resetToDefault(m_editor.access(), {n});
+}
+
+void ParamWork::resetPage()
+{
+    QList<int> numbers;
+    for (int n : params::pageNumbers(m_g.DriveFamily, m_editor.SSTabPrm->currentIndex()))
+        if (!m_editor.TxtPrm[n]->isHidden())
+            numbers << n;
+    params::resetToDefault(m_editor.access(), numbers);
+}
+
+void ParamWork::find()
+{
+    const bool en = m_g.english();
+    const QString query = m_prompt.inputBox(workText(WorkText::FindPrompt, en),
+                                            workText(WorkText::MenuFind, en), m_lastQuery);
+    if (!query.trimmed().isEmpty())
+        findText(query.trimmed());
+}
+
+bool ParamWork::findText(const QString &query)
+{
+    const bool en = m_g.english();
+    const QList<params::SearchHit> hits =
+        params::findParams(m_g.DriveFamily, en, m_g.MaintenanceMode, query);
+    if (hits.isEmpty()) {
+        m_prompt.message(workText(WorkText::FindNone, en).arg(query),
+                         workText(WorkText::MenuFind, en), Prompt::Buttons::Ok,
+                         Prompt::Icon::Information);
+        return false;
+    }
+    int i = 0;
+    if (query.compare(m_lastQuery, Qt::CaseInsensitive) == 0) {
+        for (int k = 0; k < hits.size(); ++k)
+            if (hits[k].number == m_lastHit)
+                i = (k + 1) % int(hits.size());
+    }
+    m_lastQuery = query;
+    m_lastHit = hits[i].number;
+    showBox(m_lastHit);
+    return true;
+}
+
+void ParamWork::showBox(int n)
+{
+    m_editor.SSTabPrm->setCurrentIndex(n / 10);
+    QLineEdit *box = m_editor.TxtPrm[n];
+    box->setFocus(Qt::ShortcutFocusReason);
+    box->selectAll();
+    m_lastBox = n;
+}
+
+void ParamWork::saveNonDefault()
+{
+    params::saveNonDefaultValues(m_editor.access(), m_editor.fileFolder());
+}
+
+// --- questions before edits are lost -----------------------------------------------------------
+
+bool ParamWork::confirmUnwritten(Risk risk)
+{
+    if (!m_state.hasUnwritten())
+        return true;
+    const bool en = m_g.english();
+    const QString text =
+        workText(risk == Risk::Exit ? WorkText::UnwrittenExit : WorkText::UnwrittenPort, en)
+            .arg(m_state.editedCount());
+    return m_prompt.message(text, workText(WorkText::UnwrittenTitle, en), Prompt::Buttons::YesNo,
+                            Prompt::Icon::Warning, Prompt::Answer::No) == Prompt::Answer::Yes;
+}
+
+void ParamWork::familyChanging(const QString &family)
+{
+    if (family == m_state.family() || !m_state.hasUnwritten())
+        return;
+    const bool en = m_g.english();
+    const QString text =
+        workText(WorkText::UnwrittenFamily, en).arg(m_state.editedCount()).arg(family);
+    if (m_prompt.message(text, workText(WorkText::UnwrittenTitle, en), Prompt::Buttons::YesNo,
+                         Prompt::Icon::Warning, Prompt::Answer::No) != Prompt::Answer::Yes)
+        return;
+    // Saved as a file of the family the values belong to (DriveFamily is still the old one).
+    // The status request of the editor's save is left out: an answer is being handled now.
+    params::EditorAccess e = m_editor.access();
+    e.sendStatus = {};
+    params::saveParamFile(e, m_editor.fileFolder(), m_editor.fileFilter());
+}
+
+void ParamWork::familyChanged(const QString &family)
+{
+    if (family == m_state.family())
+        return;
+    m_state.onFamilyChange(family, boxTexts());
+    showMarks();
+}

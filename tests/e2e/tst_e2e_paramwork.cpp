@@ -1,0 +1,177 @@
+#include "AppGlobals.h"
+#include "ChangeJournal.h"
+#include "DriveLink.h"
+#include "EEPROMWriteForm.h"
+#include "MDItbl.h"
+#include "Numbers.h"
+#include "ParamCompareWindow.h"
+#include "ParamWork.h"
+#include "Prm_Writ.h"
+#include "PtyHost.h"
+#include "QtSerialLine.h"
+#include "ScriptedPrompt.h"
+#include "SimDrive.h"
+#include "TestMain.h"
+
+#include <QAction>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <memory>
+
+// Parameter work end to end: the program's windows, link and serial port in this process, the
+// simulated drive behind a pseudo-terminal, real timers.
+class TestE2eParamWork : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void journalThenRevertRestoresTheDrive();
+    void compareDriveWithDefaults();
+
+private:
+    void start();
+    void readAll();
+    void writeAll();
+    Prm_Writ *editor() const { return window->prmWrit(); }
+    QString expectedText(int n) const;
+
+    QTemporaryDir dir;
+    std::unique_ptr<SimDrive> drive;
+    std::unique_ptr<PtyHost> host;
+    QByteArrayList requests;  // as the drive received them
+    std::unique_ptr<AppGlobals> g;
+    std::unique_ptr<QtSerialLine> line;
+    std::unique_ptr<ScriptedPrompt> prompt;
+    std::unique_ptr<DriveLink> link;
+    std::unique_ptr<MDItbl> window;
+};
+
+void TestE2eParamWork::init()
+{
+    QVERIFY(dir.isValid());
+    requests.clear();
+    g = std::make_unique<AppGlobals>();
+    line = std::make_unique<QtSerialLine>();
+    prompt = std::make_unique<ScriptedPrompt>();
+    link = std::make_unique<DriveLink>(*g, *line, *prompt);
+    window = std::make_unique<MDItbl>(*g, *link, *prompt);
+}
+
+void TestE2eParamWork::cleanup()
+{
+    window.reset();
+    link.reset();
+    prompt.reset();
+    line.reset();
+    g.reset();
+    host.reset();
+    drive.reset();
+}
+
+void TestE2eParamWork::start()
+{
+    drive = std::make_unique<SimDrive>(SimDrive::Family::DV410);
+    connect(drive.get(), &SimDrive::exchanged, this,
+            [this](const QByteArray &command, const QByteArray &) { requests << command; });
+    host = std::make_unique<PtyHost>(*drive);
+    QString error;
+    QVERIFY2(host->open(dir.filePath(QStringLiteral("ttyDRIVE")), &error), qPrintable(error));
+    link->setPortPath(host->portPath());
+    StartupSettings settings;
+    settings.language = QStringLiteral("English");
+    window->startUp(settings);
+    QFile::remove(window->paramWork()->journal().path());
+    QVERIFY(QTest::qWaitFor([this] { return g->FamilyKnown == 1; }, 10000));
+}
+
+QString TestE2eParamWork::expectedText(int n) const
+{
+    const qint32 v = drive->param(n);
+    return editor()->boxTag(n) == "H" ? num::hex32(v) : QString::number(v);
+}
+
+void TestE2eParamWork::readAll()
+{
+    QVERIFY(QTest::qWaitFor([this] { return editor()->CmdRW[0]->isEnabled(); }, 10000));
+    editor()->CmdRW[0]->click();
+    QVERIFY(QTest::qWaitFor(
+        [this] { return editor()->CmdRW[0]->isEnabled() && editor()->CmdRW[1]->isEnabled(); },
+        10000));
+    for (int n = 0; n < 80; ++n)
+        QCOMPARE(editor()->TxtPrm[n]->text(), expectedText(n));
+}
+
+void TestE2eParamWork::writeAll()
+{
+    EEPROMWriteForm *notice = window->eepromWriteForm();
+    QTest::keyClick(editor(), Qt::Key_F5);
+    QVERIFY(notice->isVisible());
+    QVERIFY(QTest::qWaitFor([&] { return !notice->isVisible(); }, 10000));
+}
+
+void TestE2eParamWork::journalThenRevertRestoresTheDrive()
+{
+    start();
+    readAll();
+    const qint32 old3 = drive->param(3);
+    const qint32 old8 = drive->param(8);
+    editor()->TxtPrm[3]->setText(QString::number(old3 + 7));
+    editor()->TxtPrm[8]->setText(QString::number(old8 + 1));
+    writeAll();
+    QCOMPARE(drive->param(3), old3 + 7);
+
+    // One line per changed parameter, old value from the read, new as written.
+    QFile file(window->paramWork()->journal().path());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    QCOMPARE(lines.size(), 3);  // two lines and the end
+    QVERIFY(lines[0].endsWith(QStringLiteral(" DV410 motor=%1 block=0 param=03 old=%2 new=%3")
+                                  .arg(g->MotorCode)
+                                  .arg(old3)
+                                  .arg(old3 + 7)
+                                  .toUtf8()));
+    QVERIFY(lines[1].contains(
+        QStringLiteral("param=08 old=%1 new=%2").arg(old8).arg(old8 + 1).toUtf8()));
+
+    // Revert: the old values go back into the boxes, marked edited, and one F5 restores them.
+    window->parameterAction(MDItbl::ParamItem::Revert)->trigger();
+    QCOMPARE(editor()->TxtPrm[3]->text(), QString::number(old3));
+    QCOMPARE(editor()->TxtPrm[8]->text(), QString::number(old8));
+    QCOMPARE(window->paramWork()->state().editedCount(), 2);
+    writeAll();
+    QCOMPARE(drive->param(3), old3);
+    QCOMPARE(drive->param(8), old8);
+    for (int n = 0; n < 90; ++n)
+        editor()->TxtPrm[n]->setText(QStringLiteral("0"));
+    readAll();
+    QCOMPARE(window->paramWork()->journal().writes().size(), 2);
+    QCOMPARE(window->paramWork()->journal().writes().first().changes.first().newText,
+             QString::number(old3));
+    QCOMPARE(prompt->pending(), 0);
+    QVERIFY(prompt->shown.isEmpty());
+}
+
+void TestE2eParamWork::compareDriveWithDefaults()
+{
+    start();
+    ParamCompareWindow *compare = window->paramCompare();
+    compare->setSources(ParamCompareWindow::Source::Drive, ParamCompareWindow::Source::Defaults);
+    compare->CmdCompare->click();
+    QVERIFY(QTest::qWaitFor([&] { return !compare->reading(); }, 10000));
+    const QList<params::CompareRow> rows = compare->rows();
+    QCOMPARE(rows.size(), 50);
+    for (const params::CompareRow &r : rows)
+        QCOMPARE(r.left, expectedText(r.number));
+    // The editor saw nothing of it: its boxes still hold the start values.
+    for (int n = 0; n < 90; ++n)
+        QCOMPARE(editor()->TxtPrm[n]->text(), QStringLiteral("0"));
+    QVERIFY(!editor()->CmdRW[1]->isEnabled());
+    for (const QByteArray &r : requests)
+        QVERIFY2(!r.startsWith("W;"), r.constData());
+}
+
+KTV_TEST_MAIN(TestE2eParamWork)
+#include "tst_e2e_paramwork.moc"

@@ -1,0 +1,428 @@
+#include "AppGlobals.h"
+#include "ChangeJournal.h"
+#include "DriveLink.h"
+#include "FakeSerialLine.h"
+#include "JournalView.h"
+#include "MDItbl.h"
+#include "ParamCompareWindow.h"
+#include "ParamFile.h"
+#include "ParamWork.h"
+#include "Prm_Writ.h"
+#include "ScriptedPrompt.h"
+#include "TestMain.h"
+#include "tst_transfer_support.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+using frames::command;
+using Source = ParamCompareWindow::Source;
+
+// The parameter work as the main window wires it: the Parameters menu, the compare window, the
+// edit marks on the editor's boxes, the journal and the questions before edits are lost. The
+// drive is a fake line that the test answers frame by frame.
+class TestParamWorkWindow : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void compareEditorWithFileAndCopyRefuses();
+    void compareDriveWithDefaultsLeavesEditorAlone();
+    void marksAcrossReadEditLoadWriteAndFamily();
+    void findByNumberAndName_data();
+    void findByNumberAndName();
+    void questionsBeforeEditsAreLost_data();
+    void questionsBeforeEditsAreLost();
+    void resetAndNonDefaultList();
+
+private:
+    void start(const QString &language = QStringLiteral("English"));
+    void feed(const QByteArray &frame) { line->feed(frame); }
+    QByteArray sent() const { return command(line->last()); }
+    Prm_Writ *editor() const { return window->prmWrit(); }
+    ParamCompareWindow *compare() const { return window->paramCompare(); }
+    int mark(int n) const { return editor()->TxtPrm[n]->property("editMark").toInt(); }
+    void readAll();
+    QString writeFile(const QList<qint32> &values);
+    QStringList tableColumn(int column) const;
+    bool anyWrite() const;
+
+    QTemporaryDir dir;
+    AppGlobals *g = nullptr;
+    FakeSerialLine *line = nullptr;
+    ScriptedPrompt *prompt = nullptr;
+    DriveLink *link = nullptr;
+    MDItbl *window = nullptr;
+};
+
+void TestParamWorkWindow::init()
+{
+    g = new AppGlobals;
+    line = new FakeSerialLine;
+    prompt = new ScriptedPrompt;
+    link = new DriveLink(*g, *line, *prompt);
+    window = new MDItbl(*g, *link, *prompt);
+}
+
+void TestParamWorkWindow::cleanup()
+{
+    delete window;
+    delete link;
+    delete prompt;
+    delete line;
+    delete g;
+}
+
+void TestParamWorkWindow::start(const QString &language)
+{
+    StartupSettings settings;
+    settings.language = language;
+    window->startUp(settings);
+    QFile::remove(window->paramWork()->journal().path());
+    feed(frames::status("DV410", 0, 7));
+    QCOMPARE(g->DriveFamily, QStringLiteral("DV410"));
+}
+
+void TestParamWorkWindow::readAll()
+{
+    editor()->CmdRW[0]->click();
+    feed(frames::status("DV410", 0, 7));
+    QCOMPARE(sent(), QByteArray("R;00"));
+    feed(frames::readBlock(0, 49));
+    QCOMPARE(sent(), QByteArray("R;01"));
+    feed(frames::readBlock(50, 79));
+    QVERIFY(editor()->CmdRW[1]->isEnabled());
+}
+
+QString TestParamWorkWindow::writeFile(const QList<qint32> &values)
+{
+    const QString path = dir.filePath(QStringLiteral("set.pqk"));
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(params::encodeValues(values));
+    return path;
+}
+
+QStringList TestParamWorkWindow::tableColumn(int column) const
+{
+    QStringList cells;
+    for (int r = 0; r < compare()->GrdRows->rowCount(); ++r)
+        cells << compare()->GrdRows->item(r, column)->text();
+    return cells;
+}
+
+bool TestParamWorkWindow::anyWrite() const
+{
+    for (const QByteArray &frame : line->written)
+        if (command(frame).startsWith("W;"))
+            return true;
+    return false;
+}
+
+void TestParamWorkWindow::compareEditorWithFileAndCopyRefuses()
+{
+    start();
+    readAll();
+    // The file holds the drive's set, except 2 (above its maximum 9999) and 3.
+    QList<qint32> values;
+    for (int n = 0; n < 80; ++n)
+        values << frames::driveValue(n);
+    values[2] = 10000;
+    values[3] = 99;
+    const QString path = writeFile(values);
+
+    window->parameterAction(MDItbl::ParamItem::Compare)->trigger();
+    QVERIFY(!window->subWindowOf(compare())->isHidden());
+    QCOMPARE(window->mdiArea()->activeSubWindow()->widget(), compare());
+    compare()->setSources(Source::Editor, Source::File);
+    prompt->answerText(path);
+    compare()->CmdCompare->click();
+    // Differences only: 30 ("1A" in the editor, 26 in the file) is the same value.
+    QCOMPARE(tableColumn(0), (QStringList{"02", "03"}));
+    QCOMPARE(tableColumn(2), (QStringList{"-5", "9"}));
+    QCOMPARE(tableColumn(3), (QStringList{"10000", "99"}));
+    QCOMPARE(tableColumn(4), (QStringList{"10/9999", "10/9999"}));
+    QCOMPARE(compare()->GrdRows->horizontalHeaderItem(3)->text(), QStringLiteral("File"));
+    compare()->ChkDiffOnly->setChecked(false);
+    QCOMPARE(compare()->GrdRows->rowCount(), 50);  // 50 and up only in maintenance mode
+    compare()->ChkDiffOnly->setChecked(true);
+
+    compare()->GrdRows->selectAll();
+    prompt->answer(Prompt::Answer::Ok);
+    compare()->copySelected();
+    QCOMPARE(prompt->texts().last(),
+             QString("These values were not taken:\r02 10000: It is over the upper limit of a "
+                     "parameter.Please check a preset value."));
+    QCOMPARE(prompt->titles().last(), QStringLiteral("Parameter Compare"));
+    QCOMPARE(editor()->TxtPrm[3]->text(), QStringLiteral("99"));
+    QCOMPARE(editor()->TxtPrm[2]->text(), QStringLiteral("-5"));
+    QCOMPARE(mark(3), int(params::EditState::Mark::Edited));
+    QCOMPARE(mark(2), int(params::EditState::Mark::Clean));
+    QCOMPARE(tableColumn(0), QStringList{"02"});  // compared again with the new editor set
+    QCOMPARE(compare()->LblStatus->text(), QStringLiteral("1 values copied to the editor."));
+    QVERIFY(!anyWrite());
+    QCOMPARE(prompt->pending(), 0);
+}
+
+void TestParamWorkWindow::compareDriveWithDefaultsLeavesEditorAlone()
+{
+    start(QStringLiteral("Japanese"));
+    editor()->TxtPrm[5]->setText(QStringLiteral("123"));
+    const QStringList lastAccepted = g->PrmValueTable;
+    compare()->setSources(Source::Drive, Source::Defaults);
+    compare()->CmdCompare->click();
+    QVERIFY(compare()->reading());
+    QCOMPARE(compare()->LblStatus->text(), QStringLiteral("サーボからパラメータを読出中…"));
+    // The editor's read cannot start meanwhile: one transfer at a time.
+    editor()->CmdRW[0]->click();
+    feed(frames::status("DV410", 0, 7));
+    QCOMPARE(sent(), QByteArray("R;00"));
+    feed(frames::readBlock(0, 49));
+    QCOMPARE(sent(), QByteArray("R;01"));
+    feed(frames::readBlock(50, 79));
+    QVERIFY(!compare()->reading());
+    QVERIFY(!sent().startsWith("R;"));  // the editor's refused read did not follow
+
+    // The boxes, the buttons and the last accepted values are as before.
+    QCOMPARE(editor()->TxtPrm[5]->text(), QStringLiteral("123"));
+    QCOMPARE(editor()->TxtPrm[2]->text(), QStringLiteral("0"));
+    QVERIFY(!editor()->CmdRW[1]->isEnabled());
+    QVERIFY(editor()->CmdRW[0]->isEnabled());
+    QCOMPARE(g->PrmValueTable, lastAccepted);
+    QCOMPARE(mark(5), int(params::EditState::Mark::Edited));
+
+    const QList<params::CompareRow> rows = compare()->rows();
+    QCOMPARE(rows.size(), 50);
+    QCOMPARE(rows[2].left, QStringLiteral("-5"));
+    QCOMPARE(rows[2].right, QStringLiteral("10"));
+    QCOMPARE(rows[30].left, QStringLiteral("1A"));  // hexadecimal, as the editor shows it
+    QVERIFY(rows[30].differs);
+    QVERIFY(!rows[0].differs);  // 0 on the drive, default 0
+    QCOMPARE(compare()->GrdRows->horizontalHeaderItem(2)->text(), QStringLiteral("サーボ"));
+    QCOMPARE(compare()->windowTitle(), QStringLiteral("パラメータ比較"));
+}
+
+void TestParamWorkWindow::marksAcrossReadEditLoadWriteAndFamily()
+{
+    using Mark = params::EditState::Mark;
+    start();
+    QLabel *counter = window->paramWork()->counter();
+    editor()->TxtPrm[4]->setText(QStringLiteral("5"));
+    QCOMPARE(mark(4), int(Mark::Edited));
+    readAll();
+    for (int n = 0; n < 90; ++n)
+        QCOMPARE(mark(n), int(Mark::Clean));
+    QVERIFY(counter->isHidden());
+
+    // Edited, and back to the read value: clean again. The palette shows it, the text is kept.
+    const QPalette designed = editor()->TxtPrm[3]->palette();
+    editor()->TxtPrm[3]->setText(QStringLiteral("77"));
+    editor()->TxtPrm[4]->setText(QStringLiteral("13"));
+    QCOMPARE(counter->text(), QStringLiteral("2 edited, not written"));
+    QVERIFY(counter->isVisible() || !window->isVisible());
+    QVERIFY(editor()->TxtPrm[3]->palette().color(QPalette::Base) != designed.color(QPalette::Base));
+    QCOMPARE(editor()->TxtPrm[3]->text(), QStringLiteral("77"));
+    editor()->TxtPrm[4]->setText(QStringLiteral("012"));  // 12 as read, as a value
+    QCOMPARE(mark(4), int(Mark::Clean));
+    QCOMPARE(counter->text(), QStringLiteral("1 edited, not written"));
+
+    // A file load starts afresh.
+    QList<qint32> values(80, 1);
+    values[65] = 5;  // the motor type of the drive's motor code 1
+    prompt->answerText(writeFile(values));
+    editor()->CmdFile[0]->click();
+    QCOMPARE(editor()->TxtPrm[3]->text(), QStringLiteral("1"));
+    QCOMPARE(mark(3), int(Mark::Clean));
+    QVERIFY(counter->text().isEmpty());
+
+    // Written: the edited box is marked written, the counter empties, the journal has it.
+    editor()->TxtPrm[3]->setText(QStringLiteral("40"));
+    editor()->CmdRW[1]->click();
+    // The block follows the exchanges already on their way (polls, the file command's status
+    // request): each is answered in turn.
+    for (int i = 0; i < 4 && !sent().startsWith("W;"); ++i)
+        feed(sent() == "S" ? frames::status("DV410", 0, 7) : frames::answer(sent()));
+    QVERIFY(sent().startsWith("W;00;"));
+    feed(frames::answer("W"));
+    QCOMPARE(mark(3), int(Mark::Written));
+    QCOMPARE(mark(65), int(Mark::Clean));  // block 1 is not written outside maintenance
+    QVERIFY(counter->text().isEmpty());
+    const QList<params::JournalWrite> writes = window->paramWork()->journal().writes();
+    QCOMPARE(writes.size(), 1);
+    QCOMPARE(writes[0].family, QStringLiteral("DV410"));
+    QCOMPARE(writes[0].motorCode, 1);
+    // Every block-0 value the drive did not hold before is a change (the file set them all).
+    QCOMPARE(writes[0].changes[3].oldText, QStringLiteral("9"));
+    QCOMPARE(writes[0].changes[3].newText, QStringLiteral("40"));
+    window->parameterAction(MDItbl::ParamItem::Journal)->trigger();
+    QTreeWidget *list = window->journalView()->LstWrites;
+    QCOMPARE(list->topLevelItemCount(), 1);
+    QVERIFY(list->topLevelItem(0)->text(0).contains(QStringLiteral("DV410")));
+    QCOMPARE(list->topLevelItem(0)->child(3)->text(0),
+             QStringLiteral("03 Speed Loop Proportional Gain: 9 -> 40"));
+
+    // A family change with an edit asks; No keeps the files alone and starts the marks afresh.
+    editor()->TxtPrm[6]->setText(QStringLiteral("66"));
+    prompt->answer(Prompt::Answer::No);
+    feed(frames::status("DV730", 0, 256));
+    QCOMPARE(prompt->texts().last(),
+             QStringLiteral("The drive is now a DV730. 1 edited values have not been written to "
+                            "the drive. Save them to a parameter file first?"));
+    QCOMPARE(prompt->shown.last().defaultAnswer, Prompt::Answer::No);
+    QCOMPARE(window->paramWork()->state().family(), QStringLiteral("DV730"));
+    for (int n = 0; n < 90; ++n)
+        QCOMPARE(mark(n), int(Mark::Clean));
+    // The same family again (after a time-out, say) asks nothing and keeps the marks.
+    editor()->TxtPrm[6]->setText(QStringLiteral("67"));
+    link->FamilyAdapt(QStringLiteral("DV730"));
+    QCOMPARE(mark(6), int(Mark::Edited));
+    QCOMPARE(prompt->pending(), 0);
+}
+
+void TestParamWorkWindow::findByNumberAndName_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QStringList>("queries");  // typed one after the other
+    QTest::addColumn<QList<int>>("boxes");     // the box shown after each
+    QTest::newRow("number") << "English" << QStringList{"41"} << QList<int>{41};
+    QTest::newRow("English name, repeated moves on")
+        << "English" << QStringList{"gain", "gain", "Gain"} << QList<int>{2, 3, 4};
+    QTest::newRow("Japanese name in full-width kana")
+        << "Japanese" << QStringList{"ゲイン", "ゲイン"} << QList<int>{2, 3};
+    QTest::newRow("Japanese number") << "Japanese" << QStringList{"19"} << QList<int>{19};
+}
+
+void TestParamWorkWindow::findByNumberAndName()
+{
+    QFETCH(QString, language);
+    QFETCH(QStringList, queries);
+    QFETCH(QList<int>, boxes);
+    start(language);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    for (int i = 0; i < queries.size(); ++i) {
+        prompt->answerText(queries[i]);
+        // Ctrl+F in the editor, from a box on another page.
+        editor()->SSTabPrm->setCurrentIndex(2);
+        editor()->TxtPrm[25]->setFocus();
+        QTest::keyClick(editor()->TxtPrm[25], Qt::Key_F, Qt::ControlModifier);
+        QCOMPARE(prompt->shown.last().kind, QStringLiteral("input"));
+        QCOMPARE(editor()->SSTabPrm->currentIndex(), boxes[i] / 10);
+        QCOMPARE(window->paramWork()->lastFocusedBox(), boxes[i]);
+        QCOMPARE(QApplication::focusWidget(), editor()->TxtPrm[boxes[i]]);
+    }
+    const bool en = language == QLatin1String("English");
+    prompt->answerText(QStringLiteral("no such name"));
+    prompt->answer(Prompt::Answer::Ok);
+    window->parameterAction(MDItbl::ParamItem::Find)->trigger();
+    QCOMPARE(prompt->texts().last(),
+             en ? QStringLiteral("No parameter matches \"no such name\".")
+                : QStringLiteral("「no such name」に一致するパラメータはありません。"));
+}
+
+void TestParamWorkWindow::questionsBeforeEditsAreLost_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<bool>("edited");
+    QTest::addColumn<Prompt::Answer>("answer");  // to the question about edits
+    QTest::addColumn<QStringList>("texts");      // exit: every message shown
+    QTest::addColumn<bool>("ends");
+    const QString endEn = QStringLiteral("Thank you for everything. May I end?");
+    const QString endJa = QStringLiteral("お疲れ様でした。終了してもよろしいですか？");
+    const QString askEn =
+        QStringLiteral("1 edited values have not been written to the drive. End anyway?");
+    QTest::newRow("no edits: the exit question alone")
+        << "English" << false << Prompt::Answer::Ok << QStringList{endEn} << true;
+    QTest::newRow("edits, No") << "English" << true << Prompt::Answer::No << QStringList{askEn}
+                               << false;
+    QTest::newRow("edits, Yes, then the exit question")
+        << "English" << true << Prompt::Answer::Yes << QStringList{askEn, endEn} << true;
+    QTest::newRow("Japanese edits, Yes")
+        << "Japanese" << true << Prompt::Answer::Yes
+        << QStringList{"1件の編集値がサーボに書込まれていません。終了しますか？", endJa} << true;
+}
+
+void TestParamWorkWindow::questionsBeforeEditsAreLost()
+{
+    QFETCH(QString, language);
+    QFETCH(bool, edited);
+    QFETCH(Prompt::Answer, answer);
+    QFETCH(QStringList, texts);
+    QFETCH(bool, ends);
+    start(language);
+    if (edited)
+        editor()->TxtPrm[3]->setText(QStringLiteral("77"));
+    if (edited)
+        prompt->answer(answer);
+    if (!edited || answer == Prompt::Answer::Yes)
+        prompt->answer(Prompt::Answer::Ok);
+    QCOMPARE(window->confirmExit(), ends);
+    QCOMPARE(prompt->texts(), texts);
+    if (edited) {
+        QCOMPARE(prompt->shown.first().buttons, Prompt::Buttons::YesNo);
+        QCOMPARE(prompt->shown.first().defaultAnswer, Prompt::Answer::No);
+    }
+
+    QCOMPARE(prompt->pending(), 0);
+    if (!edited)
+        return;
+    // CommPort Select: No to the question leaves the port alone (no port box follows).
+    prompt->clear();
+    prompt->answer(Prompt::Answer::No);
+    window->mnuSystem1[0]->trigger();
+    QCOMPARE(prompt->shown.size(), 1);
+    QCOMPARE(prompt->shown.first().text,
+             language == QLatin1String("English")
+                 ? QStringLiteral("1 edited values have not been written to the drive. Change "
+                                  "the port anyway?")
+                 : QStringLiteral(
+                       "1件の編集値がサーボに書込まれていません。通信ポートを切替えますか？"));
+}
+
+void TestParamWorkWindow::resetAndNonDefaultList()
+{
+    start();
+    readAll();
+    editor()->SSTabPrm->setCurrentIndex(0);
+    // Nothing focused yet: the command says what to do.
+    prompt->answer(Prompt::Answer::Ok);
+    window->parameterAction(MDItbl::ParamItem::ResetOne)->trigger();
+    QCOMPARE(prompt->texts().last(), QStringLiteral("Click the box of a parameter first."));
+    window->show();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    editor()->TxtPrm[2]->setFocus();
+    window->parameterAction(MDItbl::ParamItem::ResetOne)->trigger();
+    QCOMPARE(editor()->TxtPrm[2]->text(), QStringLiteral("10"));
+    QCOMPARE(mark(2), int(params::EditState::Mark::Edited));
+    QCOMPARE(g->PrmValueTable[2], QStringLiteral("10"));
+    window->parameterAction(MDItbl::ParamItem::ResetPage)->trigger();
+    for (int n = 0; n < 10; ++n)
+        QCOMPARE(editor()->TxtPrm[n]->text(),
+                 n == 2 || n == 3 ? QStringLiteral("10") : QStringLiteral("0"));
+    QCOMPARE(editor()->TxtPrm[10]->text(), QStringLiteral("30"));  // other pages untouched
+    QCOMPARE(window->paramWork()->counter()->text(), QStringLiteral("9 edited, not written"));
+
+    const QString path = dir.filePath(QStringLiteral("nondefault.txt"));
+    prompt->answerText(path);
+    window->parameterAction(MDItbl::ParamItem::NonDefault)->trigger();
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(f.readAll()).split(u'\n');
+    QCOMPARE(lines.first(), QStringLiteral("No.\tName\tValue\tDefault"));
+    QVERIFY(lines.contains(QStringLiteral("10\tCommand Multoplier (Numeretor)\t30\t1")));
+    QVERIFY(!anyWrite());
+}
+
+KTV_TEST_MAIN(TestParamWorkWindow)
+#include "tst_paramwork_window.moc"
