@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build ccache pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libqt6serialport6 libgl-dev
+    qt6-translations-l10n
     fonts-ipafont-gothic
     xvfb x11-utils imagemagick
     clang libclang-rt-14-dev

@@ -1,6 +1,9 @@
+#include "AddedTexts.h"
 #include "AppGlobals.h"
 #include "DriveLink.h"
 #include "MDItbl.h"
+#include "PortDialog.h"
+#include "PortFinder.h"
 #include "PtyHost.h"
 #include "QtPrompt.h"
 #include "QtSerialLine.h"
@@ -8,6 +11,8 @@
 #include "SimDrive.h"
 
 #include <sys/socket.h>
+#include <QEventLoop>
+#include <algorithm>
 #include <termios.h>
 #include <unistd.h>
 #include <QApplication>
@@ -61,6 +66,40 @@ int setMaintenanceKey()
     return 0;
 }
 
+// Tries the serial ports present and the given paths for a drive; prints the ports where one
+// answered. Exit status 0 when any did.
+int findDrives(const QStringList &paths)
+{
+    QList<PortCandidate> ports = presentPorts();
+    for (const QString &path : paths) {
+        const bool listed = std::any_of(ports.cbegin(), ports.cend(),
+                                        [&](const PortCandidate &p) { return p.path == path; });
+        if (!listed)
+            ports << PortCandidate{path, {}, {}, {}};
+    }
+    PortFinder finder([] { return std::make_unique<QtSerialLine>(); });
+    QEventLoop loop;
+    QTimer timer;
+    timer.setInterval(100);
+    QObject::connect(&timer, &QTimer::timeout, &finder, &PortFinder::tick);
+    QObject::connect(&finder, &PortFinder::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&finder, &PortFinder::portDone, [](const PortFinder::Result &r) {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(r.port.path), qPrintable(outcomeText(r, true)));
+    });
+    finder.start(ports);
+    if (finder.running()) {
+        timer.start();
+        loop.exec();
+    }
+    const QList<PortFinder::Result> found = finder.answered();
+    for (const PortFinder::Result &r : found)
+        std::printf("%s\t%s\t%s\n", qPrintable(r.port.path), qPrintable(r.drive.family),
+                    qPrintable(r.drive.version));
+    if (found.isEmpty())
+        std::fprintf(stderr, "%s\n", qPrintable(addedText(AddedText::FindNoDrive, true)));
+    return found.isEmpty() ? 1 : 0;
+}
+
 }  // namespace
 
 // Options that never open a window; they must work without a display (over ssh, in a script).
@@ -68,8 +107,8 @@ bool consoleOnly(int argc, char *argv[])
 {
     for (int i = 1; i < argc; ++i) {
         const QByteArray a(argv[i]);
-        if (a == "--set-maintenance-key" || a == "--help" || a == "-h" || a == "--help-all" ||
-            a == "--version" || a == "-v")
+        if (a == "--set-maintenance-key" || a == "--find" || a == "--help" || a == "-h" ||
+            a == "--help-all" || a == "--version" || a == "-v")
             return true;
     }
     return false;
@@ -101,16 +140,27 @@ int main(int argc, char *argv[])
         QStringLiteral("simulate"),
         QStringLiteral("Talk to a simulated drive (family DV410 or DV730, default DV730) on a "
                        "pseudo-terminal instead of a serial port."));
+    QCommandLineOption findOption(
+        QStringLiteral("find"),
+        QStringLiteral("Ask every serial port present, and each PATH given, for a DV410 or DV730 "
+                       "drive (one status request at 9600,N,8,1); print the ports that answered. "
+                       "Exit status 0 when a drive answered."));
     parser.addOption(portOption);
     parser.addOption(keyOption);
     parser.addOption(simulateOption);
+    parser.addOption(findOption);
     parser.addPositionalArgument(QStringLiteral("family"),
                                  QStringLiteral("With --simulate: DV410 or DV730."),
                                  QStringLiteral("[family]"));
+    parser.addPositionalArgument(QStringLiteral("path"),
+                                 QStringLiteral("With --find: more device paths to try."),
+                                 QStringLiteral("[path...]"));
     parser.process(app);
 
     if (parser.isSet(keyOption))
         return setMaintenanceKey();
+    if (parser.isSet(findOption))
+        return findDrives(parser.positionalArguments());
 
     AppGlobals g;
     QtPrompt prompt;
@@ -149,6 +199,13 @@ int main(int argc, char *argv[])
 
     MDItbl window(g, link, prompt);
     prompt.setParent(&window);
+    prompt.setEnglishSource([&g] { return g.english(); });
+    // CommPort Select lists the ports present beside the typed entry.
+    PortDialog portDialog(link, &window);
+    link.setPortEntry(
+        [&portDialog](const QString &ask, const QString &title, const QString &initial) {
+            return portDialog.ask(ask, title, initial);
+        });
     window.setSimulated(simulate);
     window.show();
 
@@ -166,5 +223,7 @@ int main(int argc, char *argv[])
         std::signal(SIGTERM, onSignal);
     }
     window.startUp(readSettingsFile(QStringLiteral("suse_r.dat"), maintenance_key::storedDigest()));
-    return ended ? 0 : app.exec();
+    const int status = ended ? 0 : app.exec();
+    window.rememberLayout();  // for the next run of this user
+    return status;
 }

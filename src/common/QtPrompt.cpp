@@ -1,9 +1,12 @@
 #include "QtPrompt.h"
 
+#include "AddedTexts.h"
+
+#include <QEventLoop>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
-#include <QEventLoop>
 #include <QTimer>
 #include <cstdio>
 
@@ -112,10 +115,51 @@ QString QtPrompt::qtFilter(const QString &filter)
 {
     const QStringList parts = filter.split(u'|');
     QStringList out;
-    for (int i = 0; i + 1 < parts.size(); i += 2)
-        out << parts[i] + QStringLiteral(" (") + parts[i + 1] + u')';
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        const QString shown = QStringLiteral("(") + parts[i + 1] + u')';
+        out << (parts[i].endsWith(shown) ? parts[i] : parts[i] + u' ' + shown);
+    }
     return out.join(QStringLiteral(";;"));
 }
+
+QString QtPrompt::openFilter(const QString &filter, bool english)
+{
+    return filter + u'|' + addedText(AddedText::AllFilesFilter, english);
+}
+
+QString QtPrompt::entrySuffix(const QString &filter, int entry)
+{
+    const QStringList parts = filter.split(u'|');
+    const int at = 2 * entry - 1;
+    if (entry < 1 || at >= parts.size())
+        return {};
+    const QString pattern = parts[at].trimmed();
+    if (!pattern.startsWith(QStringLiteral("*.")) || pattern.size() < 3)
+        return {};
+    const QString suffix = pattern.mid(2);
+    for (const QChar c : suffix)
+        if (!c.isLetterOrNumber() && c != u'_' && c != u'-')
+            return {};
+    return suffix;
+}
+
+QString QtPrompt::withSuffix(const QString &name, const QString &suffix)
+{
+    if (name.isEmpty() || suffix.isEmpty() || !QFileInfo(name).suffix().isEmpty() ||
+        name.endsWith(u'/'))
+        return name;
+    return name + u'.' + suffix;
+}
+
+namespace {
+
+// 1-based entry of the chosen name filter; the first when the dialog reports none.
+int entryOf(const QString &qtFilters, const QString &selected)
+{
+    return qMax(1, int(qtFilters.split(QStringLiteral(";;")).indexOf(selected)) + 1);
+}
+
+}  // namespace
 
 QString QtPrompt::openFileName(const QString &folder, const QString &filter)
 {
@@ -123,12 +167,11 @@ QString QtPrompt::openFileName(const QString &folder, const QString &filter)
         logPrompt(QStringLiteral("file dialog %1 (cancelled)").arg(filter));
         return {};
     }
+    const QString filters = qtFilter(openFilter(filter, english()));
     QString selected;
     const QString name =
-        QFileDialog::getOpenFileName(m_parent, QString(), folder, qtFilter(filter), &selected);
-    m_filterEntry = qtFilter(filter).split(QStringLiteral(";;")).indexOf(selected) + 1;
-    if (m_filterEntry < 1)
-        m_filterEntry = 1;
+        QFileDialog::getOpenFileName(m_parent, QString(), folder, filters, &selected);
+    m_filterEntry = entryOf(filters, selected);
     return name;
 }
 
@@ -138,12 +181,20 @@ QString QtPrompt::saveFileName(const QString &folder, const QString &filter)
         logPrompt(QStringLiteral("file dialog %1 (cancelled)").arg(filter));
         return {};
     }
-    // QFileDialog asks before replacing an existing file.
-    QString selected;
-    const QString name =
-        QFileDialog::getSaveFileName(m_parent, QString(), folder, qtFilter(filter), &selected);
-    m_filterEntry = qtFilter(filter).split(QStringLiteral(";;")).indexOf(selected) + 1;
-    if (m_filterEntry < 1)
-        m_filterEntry = 1;
-    return name;
+    // The dialog adds the chosen entry's extension to a name typed without one, and asks before
+    // replacing an existing file under the name it will really write.
+    const QString filters = qtFilter(filter);
+    QFileDialog dialog(m_parent, QString(), folder, filters);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    auto followEntry = [&](const QString &selected) {
+        dialog.setDefaultSuffix(entrySuffix(filter, entryOf(filters, selected)));
+    };
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, followEntry);
+    followEntry(dialog.selectedNameFilter());
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    m_filterEntry = entryOf(filters, dialog.selectedNameFilter());
+    // A platform dialog may ignore the default suffix.
+    return withSuffix(dialog.selectedFiles().constFirst(), entrySuffix(filter, m_filterEntry));
 }

@@ -20,6 +20,5 @@ void setStale(const Range &widgets, bool stale)
         setStale(w, stale);
 }
 
-
 // A lamp's fill: the colour when fresh, a greyed one when stale.
 void setLampFill(QWidget *lamp, const QColor &fill);

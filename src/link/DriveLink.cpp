@@ -1,6 +1,7 @@
 #include "DriveLink.h"
 
 #include "Framing.h"
+#include "AddedTexts.h"
 #include "Numbers.h"
 #include "Prompt.h"
 #include "Requests.h"
@@ -70,6 +71,17 @@ QString DriveLink::portLabel() const
 }
 
 // --- port --------------------------------------------------------------------------------------
+
+QString DriveLink::portTried(bool english) const
+{
+    if (!m_portPath.isEmpty())
+        return addedText(AddedText::PortTriedPath, english).arg(m_portPath);
+    if (m_portNumber < 1)
+        return addedText(AddedText::PortTriedNoDevice, english).arg(m_portNumber);
+    return addedText(AddedText::PortTriedNumber, english)
+        .arg(m_portNumber)
+        .arg(portDevice(m_portNumber));
+}
 
 SerialLine::OpenResult DriveLink::openPort()
 {
@@ -146,9 +158,12 @@ void DriveLink::PortSelect()
 {
     const bool en = m_g.english();
     const QString previous = portLabel();
-    const QString text = m_prompt.inputBox(
-        en ? QStringLiteral("Input Comm Port No.") : QStringLiteral("ﾎﾟｰﾄ番号を入力して下さい。"),
-        en ? QStringLiteral("Comm Port Select") : QStringLiteral("ﾎﾟｰﾄ番号の変更"), previous);
+    const QString ask =
+        en ? QStringLiteral("Input Comm Port No.") : QStringLiteral("ﾎﾟｰﾄ番号を入力して下さい。");
+    const QString title =
+        en ? QStringLiteral("Comm Port Select") : QStringLiteral("ﾎﾟｰﾄ番号の変更");
+    const QString text =
+        m_portEntry ? m_portEntry(ask, title, previous) : m_prompt.inputBox(ask, title, previous);
     if (text.isEmpty())
         return;
 
@@ -177,8 +192,8 @@ void DriveLink::PortSelect()
             setPortFromText(previous);
             return;
         case SerialLine::OpenResult::NoSuchPort:
-            showError(QStringLiteral("A port number is inaccurate."),
-                      QStringLiteral("ポート番号が不正です"));
+            showError(QStringLiteral("A port number is inaccurate.") + u'\r' + portTried(true),
+                      QStringLiteral("ポート番号が不正です") + u'\r' + portTried(false));
             setPortFromText(previous);
             return;
         case SerialLine::OpenResult::OtherError:

@@ -51,6 +51,13 @@ public:
     QString portPath() const { return m_portPath; }
     // The port as messages name it: the number, or the path when one is set.
     QString portLabel() const;
+    // What a failed selection tried: the number with its device path, or the path.
+    QString portTried(bool english) const;
+
+    // What PortSelect asks with: the input box of the prompt unless a window offers a richer
+    // entry (prompt text, title, pre-filled text; an empty result cancels).
+    using PortEntry = std::function<QString(const QString &, const QString &, const QString &)>;
+    void setPortEntry(PortEntry entry) { m_portEntry = std::move(entry); }
     // A port as typed: a text starting with "/" is a path, else the whole part of its leading
     // number ("3.9" is 3, "abc" is 0).
     void setPortFromText(const QString &text);
@@ -177,6 +184,7 @@ private:
     QHash<QString, std::function<QByteArray()>> m_pollBuilders;
     std::vector<std::function<QByteArray()>> m_sources;
     std::function<QString()> m_activeTag;
+    PortEntry m_portEntry;
     std::vector<std::function<void(const QString &)>> m_familySteps;
 
     // The exchange.

@@ -1,5 +1,6 @@
 #include "MDItbl.h"
 
+#include "AddedTexts.h"
 #include "Alarm.h"
 #include "AppGlobals.h"
 #include "CommComm.h"
@@ -19,12 +20,14 @@
 #include "ParamWorkTexts.h"
 #include "Prm_Writ.h"
 #include "Prompt.h"
+#include "QtLanguage.h"
 #include "StatusHandler.h"
 #include "StopControl.h"
 #include "TitleBar.h"
 #include "Twips.h"
 #include "Version.h"
 #include "WaveMeasure.h"
+#include "WindowArrangement.h"
 #include "WorkSubWindow.h"
 #include "YomitoriChu.h"
 
@@ -35,7 +38,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QScreen>
+#include <QStyle>
 
 MDItbl::MDItbl(AppGlobals &g, DriveLink &link, Prompt &prompt, QWidget *parent)
     : QMainWindow(parent), m_g(g), m_link(link), m_prompt(prompt)
@@ -164,6 +167,12 @@ void MDItbl::createMenus()
 
     createWaveMenu();
     mnuWindow = menuBar()->addMenu(QStringLiteral("ｳｨﾝﾄﾞｳ(&W)"));
+    mnuWindowTile = new QAction(this);
+    mnuWindowCascade = new QAction(this);
+    mnuWindowStandard = new QAction(this);
+    connect(mnuWindowTile, &QAction::triggered, this, [this] { arrangement::tile(m_mdi); });
+    connect(mnuWindowCascade, &QAction::triggered, this, [this] { arrangement::cascade(m_mdi); });
+    connect(mnuWindowStandard, &QAction::triggered, this, &MDItbl::standardLayout);
     connect(mnuWindow, &QMenu::aboutToShow, this, &MDItbl::updateWindowMenu);
 
     // Named as designed, so that the menus can be found like every other control.
@@ -223,6 +232,10 @@ void MDItbl::updateWaveMenu()
 void MDItbl::updateWindowMenu()
 {
     mnuWindow->clear();
+    mnuWindow->addAction(mnuWindowTile);
+    mnuWindow->addAction(mnuWindowCascade);
+    mnuWindow->addAction(mnuWindowStandard);
+    mnuWindow->addSeparator();
     const QList<QMdiSubWindow *> subs = m_mdi->subWindowList();
     int i = 0;
     for (QMdiSubWindow *sub : subs) {
@@ -261,9 +274,16 @@ void MDItbl::startUp(const StartupSettings &settings)
     // The maintenance title bar and the wider English windows must still fit inside.
     fitToWorkWindows();
 
-    // Centred on the screen, as designed.
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    // Centred on the screen, as designed, unless the user left the windows elsewhere.
+    m_designedSize = size();
+    // From here a main window smaller than the windows it holds scrolls to them (set once the
+    // windows fit, so that no scroll bar is left over from the way there).
+    m_mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    arrangement::markDesigned(m_mdi);
+    placeOnScreen();
+    if (arrangement::restoreRemembered(this, m_mdi))
+        arrangement::keepOnScreen(this);
 
     m_link.startTicking();
     m_link.CommStart();
@@ -315,6 +335,11 @@ void MDItbl::ApplyCaptions()
     mnuWindow->setTitle(english ? QStringLiteral("Window(&W)") : QStringLiteral("ｳｨﾝﾄﾞｳ(&W)"));
     applyParamCaptions(english);
     applyWaveCaptions(english);
+    mnuWindowTile->setText(addedText(AddedText::WindowTile, english));
+    mnuWindowCascade->setText(addedText(AddedText::WindowCascade, english));
+    mnuWindowStandard->setText(addedText(AddedText::WindowStandardLayout, english));
+    useQtLanguage(english);
+    useWorkWindowFont(m_mdi, english);
     setSimulated(m_simulated);
 }
 
@@ -354,12 +379,36 @@ void MDItbl::closeEvent(QCloseEvent *event)
     }
 }
 
+void MDItbl::standardLayout()
+{
+    if (isMaximized() || isFullScreen())
+        showNormal();
+    resize(m_designedSize);
+    placeOnScreen();
+    arrangement::restoreDesigned(m_mdi);
+}
+
+void MDItbl::placeOnScreen()
+{
+    arrangement::centreOnScreen(this);
+    // Cut short by the screen: room for the vertical scroll bar, so that no second one is needed.
+    if (height() < m_designedSize.height() && width() == m_designedSize.width()) {
+        resize(width() + style()->pixelMetric(QStyle::PM_ScrollBarExtent), height());
+        arrangement::centreOnScreen(this);
+    }
+}
+
+void MDItbl::rememberLayout()
+{
+    arrangement::remember(this, m_mdi);
+}
+
 void MDItbl::fitToWorkWindows()
 {
     QRect all;
     for (QMdiSubWindow *sub : m_mdi->subWindowList())
         all |= sub->geometry();
-    const QSize extra = size() - m_mdi->viewport()->size();
+    const QSize extra = size() - m_mdi->contentsRect().size();
     resize(all.right() + 1 + tw(60) + extra.width(), all.bottom() + 1 + tw(60) + extra.height());
 }
 

@@ -88,6 +88,16 @@ public:
     QAction *actCopyPicture = nullptr;
     QAction *mnuFile1 = nullptr;                 // Exit
     std::array<QAction *, 4> mnuSystem1{};       // port select, password, settings, version
+    // Window menu commands besides the window list.
+    QAction *mnuWindowTile = nullptr;
+    QAction *mnuWindowCascade = nullptr;
+    QAction *mnuWindowStandard = nullptr;
+
+    // Every window back where start-up puts it.
+    void standardLayout();
+    // Keeps the main window's geometry and the work windows' places for the next run (the
+    // program does it when it ends).
+    void rememberLayout();
 
     // The Parameters menu: compare, journal, revert, defaults, search.
     enum class ParamItem { Compare, Revert, Journal, ResetOne, ResetPage, Find, NonDefault };
@@ -107,6 +117,8 @@ private:
     void applyWaveCaptions(bool english);
     // Grows the main window so that every work window shows where it was designed to be.
     void fitToWorkWindows();
+    // Centred on the screen and within it; the work area scrolls where it has to.
+    void placeOnScreen();
     QMdiSubWindow *addWork(QWidget *content, int left, int top, bool closable = true);
     void createParamMenu();
     void createParamWork();
@@ -135,6 +147,7 @@ private:
     ParamWork *m_paramWork = nullptr;
     ParamCompareWindow *m_paramCompare = nullptr;
     JournalView *m_journalView = nullptr;
+    QSize m_designedSize;  // the main window's size as start-up makes it
     bool m_simulated = false;
     bool m_exiting = false;
 };

@@ -781,15 +781,23 @@ void TestLink::portSelect_data()
     QTest::newRow("device path") << "/dev/pts/7"
                                  << "" << 0 << ""
                                  << "/dev/pts/7" << true << 1;
-    QTest::newRow("abc is port 0") << "abc"
-                                   << "" << 0 << "A port number is inaccurate."
-                                   << "2" << false << 0;
+    QTest::newRow("abc is port 0")
+        << "abc"
+        << "" << 0 << "A port number is inaccurate.\rTried: port 0 (no device has this number)."
+        << "2" << false << 0;
     QTest::newRow("negative") << "-4"
-                              << "" << 0 << "A port number is inaccurate."
+                              << "" << 0
+                              << "A port number is inaccurate.\rTried: port -4 (no device has "
+                                 "this number)."
                               << "2" << false << 0;
-    QTest::newRow("missing device") << "9"
-                                    << "/dev/ttyS8" << missing << "A port number is inaccurate."
-                                    << "2" << false << 0;
+    QTest::newRow("missing device")
+        << "9"
+        << "/dev/ttyS8" << missing << "A port number is inaccurate.\rTried: port 9 (/dev/ttyS8)."
+        << "2" << false << 0;
+    QTest::newRow("missing path") << "/dev/ttyUSB7"
+                                  << "/dev/ttyUSB7" << missing
+                                  << "A port number is inaccurate.\rTried: /dev/ttyUSB7."
+                                  << "2" << false << 0;
     QTest::newRow("in use") << "5"
                             << "/dev/ttyS4" << inUse
                             << "COMM5\rThis port is already used.\rPlease reset up after "
@@ -850,13 +858,14 @@ void TestLink::portSelectJapanese()
     r.prompt.answer(Prompt::Answer::Ok);
     r.link.PortSelect();
     r.link.PortSelect();
-    QCOMPARE(
-        r.prompt.texts(),
-        (QStringList{
-            QStringLiteral("ﾎﾟｰﾄ番号を入力して下さい。"),
-            QStringLiteral("ポート番号：7\rこのポートは既に使用されています。\r他のアプリケー"
-                           "ションでポートを閉じてから\r設定し直して下さい。"),
-            QStringLiteral("ﾎﾟｰﾄ番号を入力して下さい。"), QStringLiteral("ポート番号が不正です")}));
+    QCOMPARE(r.prompt.texts(),
+             (QStringList{
+                 QStringLiteral("ﾎﾟｰﾄ番号を入力して下さい。"),
+                 QStringLiteral("ポート番号：7\rこのポートは既に使用されています。\r他のアプリケー"
+                                "ションでポートを閉じてから\r設定し直して下さい。"),
+                 QStringLiteral("ﾎﾟｰﾄ番号を入力して下さい。"),
+                 QStringLiteral(
+                     "ポート番号が不正です\r試したポート：0 (この番号のデバイスはありません)")}));
     QCOMPARE(r.prompt.titles(),
              (QStringList{QStringLiteral("ﾎﾟｰﾄ番号の変更"), QStringLiteral("エラー"),
                           QStringLiteral("ﾎﾟｰﾄ番号の変更"), QStringLiteral("エラー")}));

@@ -225,8 +225,7 @@ void TestSafety::stopWhileDialogsAreOpen()
         QVERIFY(d->isVisible());
         p.answer(2);
         p.sent();
-        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : d,
-                        Qt::Key_F12);
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : d, Qt::Key_F12);
         QVERIFY(p.sent().isEmpty());  // after the outstanding answer, not over it
         p.answer();
         seen = p.sent();
@@ -322,8 +321,10 @@ void TestSafety::answerLine_data()
                                 << "<STX>99;PINT;2<ETX> 未知のコマンド";
     QTest::newRow("more fields") << frameOf("XY;1;2") << true << "<STX>99;XY;1;2<ETX>";
     QTest::newRow("other code") << frameOf("XY;12") << true << "<STX>99;XY;12<ETX>";
-    QTest::newRow("EOT end") << (QByteArray("\x02" "99;ARST;1") + framing::EOT) << true
-                             << "<STX>99;ARST;1<EOT> refused";
+    QTest::newRow("EOT end") << (QByteArray("\x02"
+                                            "99;ARST;1") +
+                                 framing::EOT)
+                             << true << "<STX>99;ARST;1<EOT> refused";
 }
 
 void TestSafety::answerLine()
@@ -461,12 +462,12 @@ void TestSafety::staleAfterPortFailureAndDeviceLoss()
     IOMon *io = p.window->ioMon();
     Mon2 *mon = p.window->mon2();
     // Fresh answers for every view.
-    for (QWidget *w : {static_cast<QWidget *>(io), static_cast<QWidget *>(mon),
-                       static_cast<QWidget *>(panel)}) {
+    for (QWidget *w :
+         {static_cast<QWidget *>(io), static_cast<QWidget *>(mon), static_cast<QWidget *>(panel)}) {
         p.activate(w, QStringLiteral("menu"));
         p.answer(3);
     }
-    const QList<QWidget *> values{t->Lblsoft1, t->Lblsoft2,  t->LblMSEL,     panel->LblPnt,
+    const QList<QWidget *> values{t->Lblsoft1,   t->Lblsoft2,     t->LblMSEL,   panel->LblPnt,
                                   panel->LblMON, panel->LblON[0], io->LblIN[0], io->LblOUT[0],
                                   mon->LblSS[0], mon->LblDt[0]};
     for (QWidget *w : values)

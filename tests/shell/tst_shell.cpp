@@ -184,7 +184,10 @@ void TestShell::windowMenuActivates()
 {
     Shell s;
     Q_EMIT s.window->mnuWindow->aboutToShow();
-    const QList<QAction *> items = s.window->mnuWindow->actions();
+    QList<QAction *> items;  // the window list, after the arrangement commands
+    for (QAction *a : s.window->mnuWindow->actions())
+        if (a->isCheckable())
+            items << a;
     QCOMPARE(items.size(), 7);  // the maintenance history is hidden
     QAction *alarmItem = nullptr;
     for (QAction *a : items)
