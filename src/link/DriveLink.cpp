@@ -115,7 +115,10 @@ void DriveLink::showError(const QString &english, const QString &japanese)
 
 void DriveLink::CommStart()
 {
-    switch (openPort()) {
+    const SerialLine::OpenResult result = openPort();
+    if (result != SerialLine::OpenResult::Ok)
+        Q_EMIT portStateChanged(false);  // whatever the windows show is not from this port
+    switch (result) {
         case SerialLine::OpenResult::Ok:
             break;
         case SerialLine::OpenResult::InUse:
@@ -171,7 +174,10 @@ void DriveLink::PortSelect()
         Q_EMIT portStateChanged(false);
     }
     setPortFromText(text);
-    switch (openPort()) {
+    const SerialLine::OpenResult result = openPort();
+    if (result != SerialLine::OpenResult::Ok)
+        Q_EMIT portStateChanged(false);
+    switch (result) {
         case SerialLine::OpenResult::Ok:
             break;
         case SerialLine::OpenResult::InUse:

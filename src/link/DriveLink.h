@@ -140,6 +140,7 @@ Q_SIGNALS:
     void rawAnswer(const QByteArray &frame);                           // RecvShow
     void monitorValue(qint32 item, qint32 value);                      // MonShow
     void ticked();  // after each tick: clock and lamps
+    // The port opened, closed, or failed to open (false).
     void portStateChanged(bool open);
     void linkDownChanged(bool down);  // the title bar's link-down indicator
     // FamilyAdapt began for a family text (any text, also one of neither family).

@@ -2,6 +2,7 @@
 
 #include "AppGlobals.h"
 #include "DriveLink.h"
+#include "StaleLook.h"
 #include "Twips.h"
 
 #include <QDateTime>
@@ -46,28 +47,6 @@ IndicatorLook indicatorLook(quint32 statusWord, int blinkCnt)
     look.greenRim = green ? QColor(0xC0, 0xFF, 0xC0) : QColor(Qt::black);
     look.greenFill = green ? QColor(0, 0xFF, 0) : QColor(Qt::black);
     return look;
-}
-
-QString traceText(const QByteArray &frame)
-{
-    QString out;
-    out.reserve(frame.size());
-    for (const char ch : frame) {
-        const auto c = static_cast<unsigned char>(ch);
-        // Control characters as their names: the Unicode control pictures are missing from
-        // the fonts a technician's machine usually has and would show as empty boxes.
-        if (c == 0x02)
-            out += QStringLiteral("<STX>");
-        else if (c == 0x03)
-            out += QStringLiteral("<ETX>");
-        else if (c == 0x04)
-            out += QStringLiteral("<EOT>");
-        else if (c < 32 || c == 127)
-            out += QStringLiteral("<%1>").arg(c, 2, 16, QChar(u'0')).toUpper();
-        else
-            out += QChar(c);
-    }
-    return out;
 }
 
 void Shape::setColors(const QColor &rim, const QColor &fill)
@@ -124,17 +103,21 @@ TitleBar::TitleBar(AppGlobals &g, DriveLink &link, Prompt &prompt, QWidget *pare
     ShpGreen->setGeometry(twRect(6570, top, 330, h));
     LblDateTime =
         makeLabel(this, QStringLiteral("LblDateTime"), QString(), twRect(6960, top, 2265, h), true);
-    LblLink = makeLabel(this, QStringLiteral("LblLink"), QStringLiteral("通信断"),
-                        twRect(6960, top, 2265, h), true);
+    LblLink = makeLabel(this, QStringLiteral("LblLink"), QString(), twRect(6960, top, 2265, h),
+                        true);
+    LblJog = makeLabel(this, QStringLiteral("LblJog"), QString(), twRect(6960, top, 2265, h),
+                       true);
+    for (QLabel *l : {LblLink, LblJog}) {
+        QFont f = l->font();
+        f.setBold(true);
+        l->setFont(f);
+        l->setVisible(false);
+    }
     {
         QPalette pal = LblLink->palette();
         pal.setColor(QPalette::Window, QColor(0xFF, 0, 0));
         pal.setColor(QPalette::WindowText, QColor(0xFF, 0xFF, 0xFF));
         LblLink->setPalette(pal);
-        QFont f = LblLink->font();
-        f.setBold(true);
-        LblLink->setFont(f);
-        LblLink->setVisible(false);
     }
     for (int i = 0; i < 3; ++i) {
         LblMon[i] = makeLabel(this, QStringLiteral("LblMon(%1)").arg(i), QString(),
@@ -154,12 +137,25 @@ TitleBar::TitleBar(AppGlobals &g, DriveLink &link, Prompt &prompt, QWidget *pare
                 Lblsoft1->setText(version);
                 Lblsoft2->setText(family);
                 m_versionShown = true;
+                setIdentityStale(false);
             });
     connect(&m_link, &DriveLink::ticked, this, [this] {
         updateClock();
         updateIndicators();
+        if (m_refusedTicks > 0)
+            --m_refusedTicks;
+        updateStrip();
     });
     connect(&m_link, &DriveLink::linkDownChanged, this, &TitleBar::showLinkDown);
+    // Without a port, or with the device gone, the drive's identity and the jog state are
+    // what an earlier drive reported: greyed until the next status answer.
+    connect(&m_link, &DriveLink::portStateChanged, this, [this](bool open) {
+        if (!open) {
+            setIdentityStale(true);
+            m_jog = 0;
+        }
+        updateStrip();
+    });
 
     m_logTicks = qEnvironmentVariableIsSet("KTV410_PROMPT_LOG");
     if (m_logTicks) {
@@ -169,6 +165,7 @@ TitleBar::TitleBar(AppGlobals &g, DriveLink &link, Prompt &prompt, QWidget *pare
 
     updateClock();
     updateIndicators();
+    updateStrip();
 }
 
 void TitleBar::setMaintenanceView(bool on)
@@ -201,16 +198,77 @@ void TitleBar::applyCaptions(bool english)
     if (!m_versionShown)
         Lblsoft1->setText(english ? QStringLiteral("-.--") : QStringLiteral("-．--"));
     setWindowTitle(QStringLiteral("KTV410"));
-    LblLink->setText(english ? QStringLiteral("Link down") : QStringLiteral("通信断"));
+    updateStrip();
 }
 
 void TitleBar::showLinkDown(bool down)
 {
-    LblLink->setText(m_g.english() ? QStringLiteral("Link down") : QStringLiteral("通信断"));
-    LblLink->setVisible(down);
-    if (down)
-        LblLink->raise();
+    if (down) {
+        setIdentityStale(true);
+        m_jog = 0;
+    }
+    updateStrip();
     updateIndicators();
+}
+
+void TitleBar::setIdentityStale(bool stale)
+{
+    setStale({Lblsoft1, Lblsoft2, LblMSEL, LblROMV}, stale);
+}
+
+void TitleBar::showJog(int direction)
+{
+    m_jog = direction;
+    updateStrip();
+}
+
+void TitleBar::showStopRefused(bool refused)
+{
+    m_refusedTicks = refused ? kRefusalTicks : 0;
+    updateStrip();
+}
+
+QString TitleBar::stripText() const
+{
+    if (LblLink->isVisibleTo(this))
+        return LblLink->text();
+    if (LblJog->isVisibleTo(this))
+        return LblJog->text();
+    return {};
+}
+
+void TitleBar::updateStrip()
+{
+    // Over the clock, most important first: the link, a refused stop, a running jog.
+    const bool english = m_g.english();
+    QString link;
+    if (m_link.linkDown())
+        link = operatorText(OperatorText::LinkDown, english);
+    else if (!m_link.line().isOpen())
+        link = operatorText(OperatorText::NoPort, english);
+    LblLink->setText(link);
+    LblLink->setVisible(!link.isEmpty());
+
+    QString jog;
+    QColor back;
+    if (m_refusedTicks > 0) {
+        jog = operatorText(OperatorText::StopRefused, english);
+        back = QColor(0xFF, 0, 0);
+    } else if (m_jog != 0) {
+        jog = operatorText(m_jog > 0 ? OperatorText::JogForward : OperatorText::JogReverse,
+                           english);
+        back = QColor(0xFF, 0xD0, 0);
+    }
+    if (!jog.isEmpty() && (LblJog->text() != jog || !LblJog->isVisibleTo(this))) {
+        QPalette pal = LblJog->palette();
+        pal.setColor(QPalette::Window, back);
+        pal.setColor(QPalette::WindowText, m_refusedTicks > 0 ? QColor(0xFF, 0xFF, 0xFF)
+                                                              : QColor(Qt::black));
+        LblJog->setPalette(pal);
+        LblJog->setText(jog);
+    }
+    LblJog->setVisible(link.isEmpty() && !jog.isEmpty());
+    LblLink->raise();
 }
 
 void TitleBar::logTickGap()

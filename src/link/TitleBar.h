@@ -5,6 +5,8 @@
 #include <QWidget>
 #include <array>
 
+#include "OperatorTexts.h"
+
 struct AppGlobals;
 class DriveLink;
 class Prompt;
@@ -20,8 +22,6 @@ struct IndicatorLook
 };
 IndicatorLook indicatorLook(quint32 statusWord, int blinkCnt);
 
-// A frame as the trace lines show it: control characters as visible symbols.
-QString traceText(const QByteArray &frame);
 
 // A round lamp with a rim and a fill colour.
 class Shape : public QWidget
@@ -53,6 +53,14 @@ public:
     void applyCaptions(bool english);
     // The third trace line, written by the waveform monitor after a record rotates.
     void setDiagnosticText(const QString &text);
+    // The jog the last status answer reports: +1 forward, -1 reverse, 0 none.
+    void showJog(int direction);
+    // The drive refused the jog stop: said over the clock until a stop is accepted or
+    // kRefusalTicks ticks have passed.
+    void showStopRefused(bool refused);
+    static constexpr int kRefusalTicks = 100;
+    // What the strip over the clock says now (empty: the clock shows).
+    QString stripText() const;
 
     QLabel *Label1 = nullptr;  // "Soft"
     QLabel *Lblsoft2 = nullptr;
@@ -66,8 +74,10 @@ public:
     Shape *ShpRed = nullptr;
     Shape *ShpGreen = nullptr;
     QLabel *LblDateTime = nullptr;
-    // Over the clock while the device is gone: "Link down".
+    // Over the clock while no port is open ("No port") or the device is gone ("Link down").
     QLabel *LblLink = nullptr;
+    // Over the clock while a jog runs, or after the drive refused a stop.
+    QLabel *LblJog = nullptr;
     // Frame sent, frame received, and a free line the waveform transfer writes.
     std::array<QLabel *, 3> LblMon{};
 
@@ -75,12 +85,16 @@ private:
     void updateIndicators();
     void updateClock();
     void showLinkDown(bool down);
+    void updateStrip();
+    void setIdentityStale(bool stale);
     void logTickGap();
 
     AppGlobals &m_g;
     DriveLink &m_link;
     Prompt &m_prompt;
     bool m_versionShown = false;
+    int m_jog = 0;
+    int m_refusedTicks = 0;  // ticks left to show a refused stop; 0: none
     // Unattended runs (KTV410_PROMPT_LOG set) log the longest gap between ticks.
     bool m_logTicks = false;
     QElapsedTimer m_tickClock;

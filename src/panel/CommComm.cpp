@@ -2,11 +2,14 @@
 
 #include "AppGlobals.h"
 #include "DriveLink.h"
+#include "OperatorTexts.h"
 #include "PanelLogic.h"
 #include "Requests.h"
+#include "StaleLook.h"
 #include "Twips.h"
 
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -33,9 +36,7 @@ QLabel *makeLamp(QWidget *parent, const QString &name, const QRect &r, unsigned 
 {
     QLabel *l = placeLabel(parent, name, r);
     l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    QPalette p = l->palette();
-    p.setColor(QPalette::Window, QColor::fromRgb(rgb));
-    l->setPalette(p);
+    setLampFill(l, QColor::fromRgb(rgb));
     l->setToolTip(tip);
     return l;
 }
@@ -193,6 +194,24 @@ CommComm::CommComm(AppGlobals &g, DriveLink &link, Prompt &prompt, QWidget *pare
     LblRecv = placeLabel(this, QStringLiteral("LblRecv"), twRect(840, 2220, 5880, 240));
     // Whatever the drive answers is shown as it came, never read as markup.
     LblRecv->setTextFormat(Qt::PlainText);
+    LblJogRun = placeLabel(this, QStringLiteral("LblJogRun"), twRect(4680, 1665, 2130, 255));
+    LblJogRun->setAlignment(Qt::AlignCenter);
+    LblJogRun->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    LblJogRun->setAutoFillBackground(true);
+    setLampFill(LblJogRun, QColor(0xFF, 0xD0, 0));
+    {
+        QFont f = LblJogRun->font();
+        f.setBold(true);
+        LblJogRun->setFont(f);
+    }
+    LblJogRun->hide();
+    // A click leaves the focus where it was and a window that is activated puts it on the
+    // monitor list: a stray Space must never repeat a servo-on or a jog. Tab still reaches the
+    // buttons on purpose.
+    for (QPushButton *b : commandButtons()) {
+        b->setFocusPolicy(Qt::TabFocus);
+        b->installEventFilter(this);
+    }
     applyCaptions(false);
 
     new JogKeys(this, [this](int i) {
@@ -204,6 +223,36 @@ CommComm::CommComm(AppGlobals &g, DriveLink &link, Prompt &prompt, QWidget *pare
     link.addFamilyStep([this](const QString &f) { adaptFamily(f); });
     connect(&link, &DriveLink::monitorValue, this, &CommComm::MonShow);
     connect(&link, &DriveLink::rawAnswer, this, &CommComm::RecvShow);
+    connect(&link, &DriveLink::portStateChanged, this, [this](bool open) {
+        if (!open)
+            setStale(true);
+    });
+}
+
+QList<QPushButton *> CommComm::commandButtons() const
+{
+    QList<QPushButton *> out{CmdON.begin(), CmdON.end()};
+    out << QList<QPushButton *>{CmdOFF.begin(), CmdOFF.end()};
+    out << QList<QPushButton *>{CmdJOG.begin(), CmdJOG.end()};
+    return out;
+}
+
+bool CommComm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusIn) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason &&
+            CmbMON->isVisibleTo(this))
+            CmbMON->setFocus(Qt::OtherFocusReason);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void CommComm::setStale(bool stale)
+{
+    ::setStale(LblON, stale);
+    ::setStale(LblOFF, stale);
+    ::setStale({LblPnt, LblMON, LblAmari, LblJogRun}, stale);
 }
 
 void CommComm::setMaintenanceView(bool) {}
@@ -258,6 +307,7 @@ void CommComm::SendPanelCmd()
 void CommComm::showPoint(qint32 value)
 {
     LblPnt->setText(QString::number(value));
+    ::setStale(LblPnt, false);
 }
 
 void CommComm::showLamps(qint32 f4, qint32 f5, qint32 f6)
@@ -267,6 +317,14 @@ void CommComm::showLamps(qint32 f4, qint32 f5, qint32 f6)
         setLit(LblON[i], l.on[i]);
     for (int i = 0; i < 7; ++i)
         setLit(LblOFF[i], l.off[i]);
+    ::setStale(LblON, false);
+    ::setStale(LblOFF, false);
+    const int jog = panel::jogDirection(f4);
+    if (jog != 0)
+        LblJogRun->setText(operatorText(
+            jog > 0 ? OperatorText::JogForward : OperatorText::JogReverse, m_g.english()));
+    LblJogRun->setVisible(jog != 0);
+    ::setStale(LblJogRun, false);
 }
 
 void CommComm::MonShow(qint32 item, qint32 value)
@@ -274,9 +332,10 @@ void CommComm::MonShow(qint32 item, qint32 value)
     const panel::MonTexts t = panel::monTexts(item, value);
     LblMON->setText(t.value);
     LblAmari->setText(t.remainder);
+    ::setStale({LblMON, LblAmari}, false);
 }
 
 void CommComm::RecvShow(const QByteArray &frame)
 {
-    LblRecv->setText(QString::fromLatin1(frame));
+    LblRecv->setText(answerLine(frame, m_g.english()));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QWidget>
 #include <array>
 
@@ -31,6 +32,11 @@ public:
     void showLamps(qint32 f4, qint32 f5, qint32 f6);
     void MonShow(qint32 item, qint32 value);
     void RecvShow(const QByteArray &frame);
+    // The values shown are greyed while they may no longer hold (no port, the device gone);
+    // each group turns live again with its next answer.
+    void setStale(bool stale);
+    // The commands that move or energise the motor: never the focus a window gets by itself.
+    QList<QPushButton *> commandButtons() const;
 
     static constexpr unsigned kOnColour = 0x00C000;   // green
     static constexpr unsigned kOffColour = 0xFF0000;  // red
@@ -53,6 +59,11 @@ public:
     QLabel *LblStr = nullptr;
     QLabel *Label2 = nullptr;
     QLabel *LblRecv = nullptr;
+    // Beside LblPnt while a jog runs (from the status answer).
+    QLabel *LblJogRun = nullptr;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void clickJog(int i);

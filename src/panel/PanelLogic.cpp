@@ -38,6 +38,12 @@ Lamps panelLamps(qint32 f4, qint32 f5, qint32 f6)
     return l;
 }
 
+int jogDirection(qint32 f4)
+{
+    const Lamps l = panelLamps(f4, 0, 0);
+    return l.on[6] ? 1 : l.on[7] ? -1 : 0;
+}
+
 qint32 remainder8000(qint32 value)
 {
     // 64-bit so that the most negative value cannot overflow.

@@ -28,6 +28,9 @@ struct Lamps
 // f4, f5, f6: fields 4, 5 and 6 of the status answer.
 Lamps panelLamps(qint32 f4, qint32 f5, qint32 f6);
 
+// The jog the status answer reports (field 4): +1 forward, -1 reverse, 0 none.
+int jogDirection(qint32 f4);
+
 // The monitor value as LblMON shows it (hex for items 14 and 16) and its remainder modulo 8000,
 // always 0..7999.
 struct MonTexts

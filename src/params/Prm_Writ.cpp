@@ -2,6 +2,7 @@
 
 #include "AppGlobals.h"
 #include "DriveLink.h"
+#include "OperatorTexts.h"
 #include "ParamCheck.h"
 #include "ParamFile.h"
 #include "ParamTable.h"
@@ -14,6 +15,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QProxyStyle>
 #include <QPushButton>
@@ -75,6 +77,9 @@ Prm_Writ::Prm_Writ(AppGlobals &g, DriveLink &link, Prompt &prompt, QWidget *pare
     setObjectName(QStringLiteral("Prm_Writ"));
     setFixedSize(tw(8280), tw(6000));
     setWindowTitle(QStringLiteral("パラメータの設定"));
+    // Activated by its title or the Window menu, the window itself takes the focus when none
+    // of its boxes has it, so that F4 and F5 reach it.
+    setFocusPolicy(Qt::StrongFocus);
     buildControls();
 
     // Dialogs open in the folder the program was started in.
@@ -153,6 +158,16 @@ void Prm_Writ::buildControls()
     // start values would overwrite the drive's set with zeros.
     CmdRW[1]->setEnabled(false);
 
+    LblNotRead = new QLabel(this);
+    LblNotRead->setObjectName(QStringLiteral("LblNotRead"));
+    LblNotRead->setAlignment(Qt::AlignCenter);
+    LblNotRead->setWordWrap(true);
+    {
+        QPalette p = LblNotRead->palette();
+        p.setColor(QPalette::WindowText, QColor(0xC0, 0, 0));
+        LblNotRead->setPalette(p);
+    }
+
     applyLayout(false);
 }
 
@@ -171,6 +186,9 @@ void Prm_Writ::applyLayout(bool english)
     const std::array<QPushButton *, 4> buttons = {CmdFile[0], CmdFile[1], CmdRW[0], CmdRW[1]};
     for (int i = 0; i < 4; ++i)
         buttons[i]->setGeometry(twRect(kButtonLeft, kButtonTops[i], kButtonWidth, kButtonHeight));
+    LblNotRead->setGeometry(twRect(kButtonLeft, kTabTop + kTabHeight + 60, kButtonWidth,
+                                   kButtonTops[0] - kTabTop - kTabHeight - 90));
+    LblNotRead->setText(operatorText(OperatorText::NotReadYet, english));
 }
 
 QString Prm_Writ::designedLabel(int n) const
@@ -206,12 +224,21 @@ void Prm_Writ::adaptFamily(const QString &family)
     const bool english = m_g.english();
     m_labelFamily = f;
     m_labelEnglish = english;
+    // Values of another family would take the new family's names and be saved as its file:
+    // the boxes start from the new family's defaults instead. The designed start values stay
+    // until a family is known.
+    const bool newFamily = !m_valuesFamily.isEmpty() && family != m_valuesFamily;
+    m_valuesFamily = family;
     for (int n = 0; n < params::kParamCount; ++n) {
         LblMaxMin[n]->setText(labelFor(f, english, n));
         m_g.PrmValueTable[n] = params::defaultValue(f, n);
+        if (newFamily)
+            setBoxText(n, m_g.PrmValueTable[n]);
         LblASK[n]->setText(params::restartMark(f, n) ? QStringLiteral("*") : QStringLiteral(" "));
         LblASK[n]->setVisible(n < 50 || !TxtPrm[n]->isHidden());
     }
+    // The drive on the line may be another one: nothing is read from it until a complete read.
+    setReadFromDrive(false);
     if (f == params::Family::DV730) {
         // The DV730 tags are laid over the designed ones; the "H" tags stay but are inert.
         TxtPrm[15]->setProperty("tag", QString());
@@ -241,6 +268,16 @@ void Prm_Writ::applyCaptions(bool english)
     CmdRW[1]->setText(english ? QStringLiteral("Export Data[F5]")
                               : QStringLiteral("ｻｰﾎﾞﾍ書込[F5]"));
     applyLayout(english);
+}
+
+void Prm_Writ::setReadFromDrive(bool read)
+{
+    LblNotRead->setVisible(!read);
+}
+
+bool Prm_Writ::readFromDrive() const
+{
+    return LblNotRead->isHidden();
 }
 
 // --- what the transfer reads and writes
@@ -414,8 +451,12 @@ bool Prm_Writ::functionKey(int key)
 bool Prm_Writ::eventFilter(QObject *watched, QEvent *event)
 {
     const int n = boxIndex(watched);
-    if (n < 0)
+    if (n < 0) {
+        if (event->type() == QEvent::KeyPress && watched == parentWidget() &&
+            functionKey(static_cast<QKeyEvent *>(event)->key()))
+            return true;
         return QWidget::eventFilter(watched, event);
+    }
     switch (event->type()) {
         case QEvent::FocusIn:
             if (!m_navigating && !m_checking)
@@ -443,6 +484,17 @@ bool Prm_Writ::eventFilter(QObject *watched, QEvent *event)
             break;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+bool Prm_Writ::event(QEvent *event)
+{
+    // The MDI frame holds the focus after the window was activated by its title or the Window
+    // menu: F4 and F5 must work from there too.
+    if (event->type() == QEvent::ParentChange) {
+        if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
+            sub->installEventFilter(this);
+    }
+    return QWidget::event(event);
 }
 
 void Prm_Writ::keyPressEvent(QKeyEvent *event)

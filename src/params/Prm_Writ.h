@@ -30,6 +30,10 @@ public:
     // Registered with the link in the constructor; public so the shell and tests can run it.
     void adaptFamily(const QString &family);
     void applyCaptions(bool english);
+    // Whether the boxes hold a complete read from the drive on the line; until then the editor
+    // says that nothing has been read from it (every family adaptation starts afresh).
+    void setReadFromDrive(bool read);
+    bool readFromDrive() const;
 
     // --- what the transfer reads and writes -------------------------------------------------
     QString boxText(int n) const;
@@ -58,6 +62,8 @@ public:
     QLabel *Label_setumei = nullptr;
     std::array<QPushButton *, 2> CmdRW{};
     std::array<QPushButton *, 2> CmdFile{};
+    // Above the buttons until a complete read: "Not read from this drive yet".
+    QLabel *LblNotRead = nullptr;
 
 Q_SIGNALS:
     void readRequested();   // CmdRW(0) or F4 while enabled
@@ -70,6 +76,7 @@ Q_SIGNALS:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
     void buildControls();
@@ -92,6 +99,8 @@ private:
     // The table and language the name labels show, so the maintenance view can redo 14 and 29.
     params::Family m_labelFamily = params::Family::DV410;
     bool m_labelEnglish = false;
+    // The family whose values the boxes hold; empty before the first family adaptation.
+    QString m_valuesFamily;
     bool m_navigating = false;  // focus events are handled by the navigation itself
     bool m_checking = false;    // a check (and its message) is running
 };

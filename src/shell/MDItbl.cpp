@@ -15,6 +15,7 @@
 #include "Mon2.h"
 #include "ParamCompareWindow.h"
 #include "ParamTable.h"
+#include "PanelLogic.h"
 #include "ParamTransfer.h"
 #include "ParamWork.h"
 #include "ParamWorkTexts.h"
@@ -23,6 +24,7 @@
 #include "QtLanguage.h"
 #include "ServiceSnapshot.h"
 #include "StatusHandler.h"
+#include "StopControl.h"
 #include "TitleBar.h"
 #include "Twips.h"
 #include "Version.h"
@@ -121,6 +123,9 @@ void MDItbl::createWindows()
     connect(statusHandler, &StatusHandler::pointValue, m_commComm, &CommComm::showPoint);
     connect(statusHandler, &StatusHandler::motorModel, m_titleBar->LblMSEL, &QLabel::setText);
     connect(statusHandler, &StatusHandler::panelLamps, m_commComm, &CommComm::showLamps);
+    connect(statusHandler, &StatusHandler::panelLamps, m_titleBar,
+            [this](qint32 f4, qint32, qint32) { m_titleBar->showJog(panel::jogDirection(f4)); });
+    m_stop = new StopControl(m_g, m_link, menuBar(), m_titleBar, this);
 
     // Reading and writing all parameters through the editor's boxes and buttons; a time-out that
     // gives a write up hides the notice as well.
@@ -129,6 +134,8 @@ void MDItbl::createWindows()
     connect(m_prmWrit, &Prm_Writ::readRequested, transfer, &ParamTransfer::StartRead);
     connect(m_prmWrit, &Prm_Writ::writeRequested, transfer, &ParamTransfer::StartWrite);
     connect(transfer, &ParamTransfer::eepromNotice, m_eeprom, showEepromNotice);
+    connect(transfer, &ParamTransfer::readCompleted, m_prmWrit,
+            [this] { m_prmWrit->setReadFromDrive(true); });
     m_transfer = transfer;
 }
 
@@ -378,6 +385,7 @@ void MDItbl::ApplyCaptions()
     m_version->applyCaptions(english);
     m_yomitori->applyCaptions(english);
     m_eeprom->applyCaptions(english);
+    m_stop->applyCaptions(english);
 
     mnuFile->setTitle(english ? QStringLiteral("File(&F)") : QStringLiteral("ﾌｧｲﾙ(&F)"));
     mnuFile1->setText(english ? QStringLiteral("Exit(&E)") : QStringLiteral("終了(&E)"));

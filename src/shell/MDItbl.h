@@ -26,6 +26,7 @@ class YomitoriChu;
 class EEPROMWriteForm;
 class StatusHandler;
 class ParamTransfer;
+class StopControl;
 class ParamWork;
 class ParamCompareWindow;
 class JournalView;
@@ -70,6 +71,7 @@ public:
     EEPROMWriteForm *eepromWriteForm() const { return m_eeprom; }
     StatusHandler *statusHandler() const { return m_statusHandler; }
     ParamTransfer *paramTransfer() const { return m_transfer; }
+    StopControl *stopControl() const { return m_stop; }
     QMdiArea *mdiArea() const { return m_mdi; }
     QMdiSubWindow *subWindowOf(QWidget *content) const;
     ParamWork *paramWork() const { return m_paramWork; }
@@ -148,6 +150,7 @@ private:
     EEPROMWriteForm *m_eeprom = nullptr;
     StatusHandler *m_statusHandler = nullptr;
     ParamTransfer *m_transfer = nullptr;
+    StopControl *m_stop = nullptr;
     ParamWork *m_paramWork = nullptr;
     ParamCompareWindow *m_paramCompare = nullptr;
     JournalView *m_journalView = nullptr;

@@ -3,6 +3,7 @@
 #include "AppGlobals.h"
 #include "DriveLink.h"
 #include "Requests.h"
+#include "StaleLook.h"
 #include "Twips.h"
 #include "ViewWidgets.h"
 #include "ViewsLogic.h"
@@ -65,21 +66,32 @@ IOMon::IOMon(AppGlobals &g, DriveLink &link, Prompt &prompt, QWidget *parent)
     link.setHandler(QStringLiteral("IO"), [this] { OnIO(); });
     link.setPollBuilder(QStringLiteral("1"), [] { return ReqIO(); });
     link.addFamilyStep([this](const QString &f) { adaptFamily(f); });
+    connect(&link, &DriveLink::portStateChanged, this, [this](bool open) {
+        if (!open)
+            setStale(true);
+    });
+}
+
+void IOMon::setStale(bool stale)
+{
+    ::setStale(LblIN, stale);
+    ::setStale(LblOUT, stale);
 }
 
 void IOMon::setMaintenanceView(bool) {}
 
 void IOMon::adaptFamily(const QString &family)
 {
-    // Only the second family renames; nothing turns the names back.
-    if (family != QLatin1String("DV730"))
+    // Each family puts back its own names and rows, so a DV410 after a DV730 shows its own.
+    const bool dv730 = family == QLatin1String("DV730");
+    if (!dv730 && family != QLatin1String("DV410"))
         return;
     for (int row = 0; row < 5; ++row)
-        LblIO[row]->setText(views::inputName(row, true));
+        LblIO[row]->setText(views::inputName(row, dv730));
     for (int row = 0; row < 4; ++row)
-        LblIO[10 + row]->setText(views::outputName(row, true));
-    LblIO[13]->show();
-    LblOUT[3]->show();
+        LblIO[10 + row]->setText(views::outputName(row, dv730));
+    LblIO[13]->setVisible(dv730);
+    LblOUT[3]->setVisible(dv730);
     LblIO[3]->show();
 }
 
@@ -105,4 +117,5 @@ void IOMon::OnIO()
         LblIN[c.index]->setText(c.caption);
     for (const views::CaptionChange &c : views::ioOutputChanges(out, word))
         LblOUT[c.index]->setText(c.caption);
+    setStale(false);
 }

@@ -22,6 +22,8 @@ public:
 
     // The "IO" answer handler: rows from the I/O word in RecvDt(0), if the answer carries one.
     void OnIO();
+    // The rows are greyed while they may no longer hold, until the next "IO" answer.
+    void setStale(bool stale);
 
     QGroupBox *Frame2 = nullptr;
     QLabel *Label9 = nullptr;   // "Input"

@@ -3,6 +3,7 @@
 #include "AppGlobals.h"
 #include "DriveLink.h"
 #include "Requests.h"
+#include "StaleLook.h"
 #include "Twips.h"
 #include "ViewWidgets.h"
 #include "ViewsLogic.h"
@@ -128,6 +129,18 @@ Mon2::Mon2(AppGlobals &g, DriveLink &link, Prompt &prompt, QWidget *parent)
     link.setPollBuilder(QStringLiteral("2"),
                         [this] { return ReqVV(TxtAdr[0]->text(), TxtAdr[1]->text()); });
     link.addFamilyStep([this](const QString &f) { adaptFamily(f); });
+    connect(&link, &DriveLink::portStateChanged, this, [this](bool open) {
+        if (!open)
+            setStale(true);
+    });
+}
+
+void Mon2::setStale(bool stale)
+{
+    ::setStale(LblSS, stale);
+    ::setStale(LblDt, stale);
+    ::setStale(LblDmp1, stale);
+    ::setStale(LblDmp2, stale);
 }
 
 void Mon2::setMaintenanceView(bool on)
@@ -185,6 +198,7 @@ void Mon2::updateStatusFlags(quint32 word)
         captions << l->text();
     for (const views::CaptionChange &c : views::statusFlagChanges(captions, word))
         LblSS[c.index]->setText(c.caption);
+    ::setStale(LblSS, false);
 }
 
 void Mon2::OnVV()
@@ -202,6 +216,9 @@ void Mon2::OnVV()
         if (row.field < fields)
             LblDt[row.label]->setText(t.values[row.label]);
     }
+    ::setStale(LblDt, false);
+    ::setStale(LblDmp1, false);
+    ::setStale(LblDmp2, false);
 }
 
 void Mon2::sendTRST()

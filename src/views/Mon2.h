@@ -28,6 +28,9 @@ public:
     // The "VV" answer handler: memory cells and numeric values from RecvDt, as far as the answer
     // in RecvBuf carries them.
     void OnVV();
+    // Greyed while the values may no longer hold: the flags until the next status answer, the
+    // numbers and memory cells until the next "VV" answer.
+    void setStale(bool stale);
 
     QGroupBox *FrmDosaJ = nullptr;
     QGroupBox *Frame1 = nullptr;

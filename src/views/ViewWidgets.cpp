@@ -1,5 +1,6 @@
 #include "ViewWidgets.h"
 
+#include "StaleLook.h"
 #include "Twips.h"
 
 #include <QKeyEvent>
@@ -29,12 +30,11 @@ void useSmallFont(QWidget *w)
 
 void setLampColour(QLabel *lamp, unsigned rgb)
 {
-    QPalette p = lamp->palette();
     const QColor c = QColor::fromRgb(rgb);
-    if (p.color(QPalette::Window) == c && lamp->autoFillBackground())
+    if (lamp->palette().color(QPalette::Active, QPalette::Window) == c &&
+        lamp->autoFillBackground())
         return;
-    p.setColor(QPalette::Window, c);
-    lamp->setPalette(p);
+    setLampFill(lamp, c);
     lamp->setAutoFillBackground(true);
 }
 

@@ -241,7 +241,7 @@ void TestPanel::answersShown()
     QCOMPARE(w.LblAmari->text(), QStringLiteral("7999"));
     const QByteArray raw = QByteArray(1, STX) + "99;SVON" + QByteArray(1, ETX);
     Q_EMIT link->rawAnswer(raw);
-    QCOMPARE(w.LblRecv->text(), QString::fromLatin1(raw));  // control characters included
+    QCOMPARE(w.LblRecv->text(), QStringLiteral("<STX>99;SVON<ETX>"));  // control characters named
 }
 
 void TestPanel::englishListKeepsChoiceOnFamily()
@@ -272,7 +272,7 @@ void TestPanel::throughTheLink()
     QCOMPARE(line->written, framed("SVON"));
     w.CmbMON->setCurrentIndex(16);
     reply("SVON");
-    QCOMPARE(w.LblRecv->text(), QString::fromLatin1(QByteArray(1, STX) + "99;SVON" + ETX));
+    QCOMPARE(w.LblRecv->text(), QStringLiteral("<STX>99;SVON<ETX>"));
     reply("S;0");
     QCOMPARE(line->written, framed("SVON") + framed("S") + framed("MON;10"));
 

@@ -198,10 +198,11 @@ void TestTransferWindow::familyAdaptationAcrossWindows_data()
         << true << QStringList{"DV730"} << true << true << true << "03:Non"
         << "IN1"
         << "";
-    QTest::newRow("DV730 then DV410 keeps names and tags")
+    // The I/O names follow the family back; the editor's tags stay as the DV730 left them.
+    QTest::newRow("DV730 then DV410 names back, tags kept")
         << true << QStringList{"DV730", "DV410"} << false << false << false
         << "03:Command Pulses Frequency"
-        << "IN1"
+        << ""
         << "";
     QTest::newRow("unknown family changes no window")
         << true << QStringList{"DV730", "XYZ"} << true << true << true << "03:Non"

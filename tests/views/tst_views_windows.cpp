@@ -243,7 +243,6 @@ void TestViewsWindows::ioMonSecondFamilyNames()
     IOMon w(*g, *link, *prompt);
     QVERIFY(w.LblOUT[3]->isHidden());
     w.adaptFamily(QStringLiteral("DV730"));
-    w.adaptFamily(QStringLiteral("DV410"));  // does not turn the names back
     QCOMPARE(w.LblIO[0]->text(), QStringLiteral("IN1"));
     QCOMPARE(w.LblIO[4]->text(), QStringLiteral("IN5"));
     QCOMPARE(w.LblIO[5]->text(), QStringLiteral("+JOG"));
@@ -251,6 +250,12 @@ void TestViewsWindows::ioMonSecondFamilyNames()
     QVERIFY(!w.LblIO[13]->isHidden());
     QVERIFY(!w.LblOUT[3]->isHidden());
     QVERIFY(w.LblOUT[4]->isHidden());
+    // A DV410 after it gets its own names and rows back.
+    w.adaptFamily(QStringLiteral("DV410"));
+    QCOMPARE(w.LblIO[0]->text(), QStringLiteral("S-ON"));
+    QCOMPARE(w.LblIO[13]->text(), QStringLiteral("P0_OUT"));
+    QVERIFY(w.LblIO[13]->isHidden());
+    QVERIFY(w.LblOUT[3]->isHidden());
 }
 
 void TestViewsWindows::alarmLampsAndHistory()
