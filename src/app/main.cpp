@@ -11,6 +11,8 @@
 #include "QtSerialLine.h"
 #include "SettingsFile.h"
 #include "SimDrive.h"
+#include "TickGapLog.h"
+#include "UnattendedPrompt.h"
 
 #include <sys/socket.h>
 #include <QEventLoop>
@@ -172,7 +174,10 @@ int main(int argc, char *argv[])
         return findDrives(parser.positionalArguments());
 
     AppGlobals g;
-    QtPrompt prompt;
+    QtPrompt qtPrompt;
+    // Unattended runs answer every prompt themselves and log them, and the gaps between ticks.
+    const std::unique_ptr<UnattendedPrompt> unattended = UnattendedPrompt::fromEnvironment();
+    Prompt &prompt = unattended ? static_cast<Prompt &>(*unattended) : qtPrompt;
     QtSerialLine line;
     DriveLink link(g, line, prompt);
 
@@ -207,8 +212,11 @@ int main(int argc, char *argv[])
     }
 
     MDItbl window(g, link, prompt);
-    prompt.setParent(&window);
-    prompt.setEnglishSource([&g] { return g.english(); });
+    qtPrompt.setParent(&window);
+    qtPrompt.setEnglishSource([&g] { return g.english(); });
+    std::unique_ptr<TickGapLog> tickGaps;
+    if (unattended)
+        tickGaps = std::make_unique<TickGapLog>(link);
     // CommPort Select lists the ports present beside the typed entry.
     PortDialog portDialog(link, &window);
     link.setPortEntry(

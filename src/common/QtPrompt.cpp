@@ -2,13 +2,10 @@
 
 #include "AddedTexts.h"
 
-#include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
-#include <QTimer>
-#include <cstdio>
 
 namespace {
 
@@ -24,48 +21,11 @@ QMessageBox::StandardButton toQt(Prompt::Answer a)
     return QMessageBox::Ok;
 }
 
-// Unattended runs (KTV410_PROMPT_LOG set; the fault-injection tests use it): no dialogs. Each
-// message is logged to standard error with its nesting depth and, after the time a person would
-// take (KTV410_PROMPT_LOG_MS, default 300), answered with its default button; events run
-// meanwhile as under a modal box. Input and file dialogs are logged and cancelled.
-bool unattended()
-{
-    static const bool on = qEnvironmentVariableIsSet("KTV410_PROMPT_LOG");
-    return on;
-}
-
-int g_unattendedDepth = 0;
-
-void logPrompt(const QString &line)
-{
-    std::fprintf(stderr, "ktv410-prompt: %s\n", qPrintable(line));
-    std::fflush(stderr);
-}
-
-Prompt::Answer unattendedMessage(const QString &text, const QString &title,
-                                 Prompt::Answer defaultAnswer)
-{
-    const int depth = ++g_unattendedDepth;
-    QString flat = text;
-    flat.replace(u'\r', QStringLiteral(" / "));
-    logPrompt(QStringLiteral("open depth=%1 title=%2 text=%3").arg(depth).arg(title, flat));
-    bool ok = false;
-    const int ms = qEnvironmentVariableIntValue("KTV410_PROMPT_LOG_MS", &ok);
-    QEventLoop loop;
-    QTimer::singleShot(ok ? qMax(0, ms) : 300, &loop, &QEventLoop::quit);
-    loop.exec();
-    logPrompt(QStringLiteral("close depth=%1 answer=%2").arg(depth).arg(int(defaultAnswer)));
-    --g_unattendedDepth;
-    return defaultAnswer;
-}
-
 }  // namespace
 
 Prompt::Answer QtPrompt::message(const QString &text, const QString &title, Buttons buttons,
                                  Icon icon, Answer defaultAnswer)
 {
-    if (unattended())
-        return unattendedMessage(text, title, defaultAnswer);
     QMessageBox box(m_parent);
     box.setWindowTitle(title);
     QString shown = text;
@@ -101,10 +61,6 @@ Prompt::Answer QtPrompt::message(const QString &text, const QString &title, Butt
 
 QString QtPrompt::inputBox(const QString &prompt, const QString &title, const QString &initial)
 {
-    if (unattended()) {
-        logPrompt(QStringLiteral("input title=%1 (cancelled)").arg(title));
-        return {};
-    }
     bool ok = false;
     const QString text = QInputDialog::getText(m_parent, title, prompt, QLineEdit::Normal,
                                                initial, &ok);
@@ -163,10 +119,6 @@ int entryOf(const QString &qtFilters, const QString &selected)
 
 QString QtPrompt::openFileName(const QString &folder, const QString &filter)
 {
-    if (unattended()) {
-        logPrompt(QStringLiteral("file dialog %1 (cancelled)").arg(filter));
-        return {};
-    }
     const QString filters = qtFilter(openFilter(filter, english()));
     QString selected;
     const QString name =
@@ -177,10 +129,6 @@ QString QtPrompt::openFileName(const QString &folder, const QString &filter)
 
 QString QtPrompt::saveFileName(const QString &folder, const QString &filter)
 {
-    if (unattended()) {
-        logPrompt(QStringLiteral("file dialog %1 (cancelled)").arg(filter));
-        return {};
-    }
     // The dialog adds the chosen entry's extension to a name typed without one, and asks before
     // replacing an existing file under the name it will really write.
     const QString filters = qtFilter(filter);

@@ -9,7 +9,6 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPainter>
-#include <cstdio>
 
 namespace {
 
@@ -157,12 +156,6 @@ TitleBar::TitleBar(AppGlobals &g, DriveLink &link, Prompt &prompt, QWidget *pare
         updateStrip();
     });
 
-    m_logTicks = qEnvironmentVariableIsSet("KTV410_PROMPT_LOG");
-    if (m_logTicks) {
-        m_tickClock.start();
-        connect(&m_link, &DriveLink::ticked, this, &TitleBar::logTickGap);
-    }
-
     updateClock();
     updateIndicators();
     updateStrip();
@@ -269,22 +262,6 @@ void TitleBar::updateStrip()
     }
     LblJog->setVisible(link.isEmpty() && !jog.isEmpty());
     LblLink->raise();
-}
-
-void TitleBar::logTickGap()
-{
-    // How long the event loop kept the 100 ms timer waiting: the longest gap over each 50 ticks.
-    const qint64 now = m_tickClock.nsecsElapsed();
-    if (m_lastTickNs >= 0)
-        m_maxGapNs = qMax(m_maxGapNs, now - m_lastTickNs);
-    m_lastTickNs = now;
-    if (++m_ticksLogged < 50)
-        return;
-    std::fprintf(stderr, "ktv410-ticks: %d max-gap-ms=%lld\n", m_ticksLogged,
-                 static_cast<long long>(m_maxGapNs / 1000000));
-    std::fflush(stderr);
-    m_ticksLogged = 0;
-    m_maxGapNs = 0;
 }
 
 void TitleBar::updateClock()

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QColor>
-#include <QElapsedTimer>
 #include <QWidget>
 #include <array>
 
@@ -87,7 +86,6 @@ private:
     void showLinkDown(bool down);
     void updateStrip();
     void setIdentityStale(bool stale);
-    void logTickGap();
 
     AppGlobals &m_g;
     DriveLink &m_link;
@@ -95,10 +93,4 @@ private:
     bool m_versionShown = false;
     int m_jog = 0;
     int m_refusedTicks = 0;  // ticks left to show a refused stop; 0: none
-    // Unattended runs (KTV410_PROMPT_LOG set) log the longest gap between ticks.
-    bool m_logTicks = false;
-    QElapsedTimer m_tickClock;
-    qint64 m_lastTickNs = -1;
-    qint64 m_maxGapNs = 0;
-    int m_ticksLogged = 0;
 };
