@@ -13,7 +13,6 @@
 #include "QtPrompt.h"
 #include "QtSerialLine.h"
 #include "SimDrive.h"
-#include "YomitoriChu.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -102,7 +101,7 @@ int main(int argc, char *argv[])
         counting = true;
         t.start();
         start();
-        QTest::qWaitFor(done, 60000);
+        (void)QTest::qWaitFor(done, 60000);  // a figure, not a check: a stuck run shows as slow
         const double ms = t.nsecsElapsed() / 1e6;
         if (qEnvironmentVariableIsSet("KTV_BENCH_VERBOSE"))
             std::fprintf(stderr, "%.0f ms, %lld chars\n", ms, static_cast<long long>(wire.chars));
@@ -112,7 +111,7 @@ int main(int argc, char *argv[])
 
     Figure read, write, capture;
     for (int r = 0; r < rounds; ++r) {
-        QTest::qWaitFor([&] { return editor->CmdRW[0]->isEnabled(); }, 10000);
+        (void)QTest::qWaitFor([&] { return editor->CmdRW[0]->isEnabled(); }, 10000);
         measure([&] { editor->CmdRW[0]->click(); },
                 [&] { return editor->CmdRW[0]->isEnabled() && editor->CmdRW[1]->isEnabled(); },
                 read);
@@ -132,7 +131,6 @@ int main(int argc, char *argv[])
         HMon *mon = window.hmon();
         window.mdiArea()->setActiveSubWindow(window.subWindowOf(mon));
         mon->CmbTrig->setCurrentIndex(3);  // manual trigger
-        YomitoriChu *dialog = window.yomitoriChu();
         bool captured = false;
         measure(
             [&] {

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Configures and builds into build/ (or $KTV_BUILD_DIR).
+# Configures and builds into build/ (or $KTV_BUILD_DIR). KTV_WERROR=ON makes warnings errors.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build="${KTV_BUILD_DIR:-build}"
@@ -10,5 +10,5 @@ if command -v ccache >/dev/null; then
     export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 fi
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="${KTV_BUILD_TYPE:-RelWithDebInfo}" \
-    "${launcher[@]}" "$@" >/dev/null
+    -DKTV_WERROR="${KTV_WERROR:-OFF}" "${launcher[@]}" "$@" >/dev/null
 cmake --build "$build" -j "$(nproc)"

@@ -18,7 +18,7 @@ if command -v ccache >/dev/null; then
     export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 fi
 CXX=clang++ CC=clang cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DKTV_FUZZ=ON -DKTV_BENCH=OFF "${launcher[@]}" >/dev/null
+    -DKTV_FUZZ=ON -DKTV_BENCH=OFF -DKTV_WERROR="${KTV_WERROR:-OFF}" "${launcher[@]}" >/dev/null
 targets=$(cd fuzz && ls fuzz_*.cpp | sed 's/\.cpp$//')
 cmake --build "$build" -j "$(nproc)" --target $targets
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"

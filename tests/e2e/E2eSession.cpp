@@ -145,8 +145,9 @@ E2eSession::ConsoleRun E2eSession::runConsole(const QStringList &args, int timeo
     ConsoleRun r;
     if (!p.waitForStarted(10000))
         return r;
-    // The drive (in this process, or its log) is served while the command runs.
-    QTest::qWaitFor(
+    // The drive (in this process, or its log) is served while the command runs. A command that
+    // outlasts the wait is killed below and reported without an exit status.
+    (void)QTest::qWaitFor(
         [&] {
             if (m_options.drive == Drive::SimProgram)
                 readSimOutput();
@@ -211,7 +212,8 @@ void E2eSession::syncSimLog()
     // The simulator answers its console after it has logged every request before it.
     const int before = m_simReplies;
     simCommand("status");
-    QTest::qWaitFor(
+    // Best effort: a simulator that does not answer leaves the log as far as it got.
+    (void)QTest::qWaitFor(
         [&] {
             readSimOutput();
             return m_simReplies > before;

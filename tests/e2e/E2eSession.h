@@ -32,10 +32,10 @@ public:
         SimDrive::Family family = SimDrive::Family::DV730;
         Drive drive = Drive::InProcess;
         int baud = 0;             // pacing of the drive's answers; 0: none
-        QByteArray settingsFile;  // contents of suse_r.dat; empty: no file
-        QStringList programArgs;  // more arguments for ktv410
-        QStringList environment;  // more NAME=value entries for ktv410
-        QStringList simArgs;      // more arguments for ktv410-drive-sim (SimProgram only)
+        QByteArray settingsFile{};  // contents of suse_r.dat; empty: no file
+        QStringList programArgs{};  // more arguments for ktv410
+        QStringList environment{};  // more NAME=value entries for ktv410
+        QStringList simArgs{};      // more arguments for ktv410-drive-sim (SimProgram only)
     };
 
     // One console command of ktv410 (`ktv410 <command> ...`) and what it printed.

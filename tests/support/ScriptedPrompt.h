@@ -20,7 +20,7 @@ public:
         Buttons buttons = Buttons::Ok;
         Icon icon = Icon::None;
         Answer defaultAnswer = Answer::Ok;
-        QString initial;  // pre-filled text of an input box
+        QString initial{};  // pre-filled text of an input box
     };
 
     // Queue answers, consumed in order by whatever prompt comes next.
