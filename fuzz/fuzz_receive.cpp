@@ -1,10 +1,8 @@
 // Bytes from the line reach the frame assembly, the parser and every window's answer handler.
 // The whole program is built once (offscreen) and fed input after input, as a long session with
 // a noisy cable would; every tick of the link runs as well, so time-outs are exercised too.
-#include "AppGlobals.h"
-#include "DriveLink.h"
-#include "FakeSerialLine.h"
 #include "FuzzPrompt.h"
+#include "LinkRig.h"
 #include "MDItbl.h"
 
 #include <QApplication>
@@ -15,12 +13,8 @@
 
 namespace {
 
-struct Program
+struct Program : LinkRig<FakeSerialLine, FuzzPrompt>
 {
-    AppGlobals g;
-    FuzzPrompt prompt;
-    FakeSerialLine line;
-    DriveLink link{g, line, prompt};
     MDItbl window{g, link, prompt};
     QList<QMdiSubWindow *> subs;
 

@@ -4,6 +4,7 @@
 #include "AppGlobals.h"
 #include "DriveLink.h"
 #include "HMon.h"
+#include "LinkRig.h"
 #include "MDItbl.h"
 #include "PtyHost.h"
 #include "QtSerialLine.h"
@@ -113,10 +114,8 @@ void TestE2eBackground::captureCompletesInTheBackground()
     PtyHost host(drive);
     QString error;
     QVERIFY2(host.open(dir.filePath(QStringLiteral("ttyBG")), &error), qPrintable(error));
-    AppGlobals g;
-    QtSerialLine line;
-    ScriptedPrompt prompt;
-    DriveLink link(g, line, prompt);
+    LinkRig<QtSerialLine> rig;
+    auto &[g, line, prompt, link] = rig;
     MDItbl window(g, link, prompt);
     link.setPortPath(host.portPath());
     StartupSettings settings;

@@ -2,6 +2,7 @@
 #include "AppGlobals.h"
 #include "DriveLink.h"
 #include "E2eSession.h"
+#include "LinkRig.h"
 #include "MDItbl.h"
 #include "ParamTable.h"
 #include "Prm_Writ.h"
@@ -210,15 +211,11 @@ void TestE2eFaults::faultyLine()
 
 // The program's windows, link and serial port in this process, the simulated drive behind a
 // pseudo-terminal, real timers.
-struct InProcess
+struct InProcess : LinkRig<QtSerialLine, RetryPrompt>
 {
     QTemporaryDir dir;
     SimDrive drive{SimDrive::Family::DV730, 7};
     PtyHost host{drive};
-    AppGlobals g;
-    QtSerialLine line;
-    RetryPrompt prompt;
-    DriveLink link{g, line, prompt};
     MDItbl window{g, link, prompt};
     QList<QByteArray> requests;
 
@@ -284,7 +281,8 @@ void TestE2eFaults::transferUnderDrops()
             count += editor->TxtPrm[n]->text() != QString::number(p.drive.param(n));
         return count;
     };
-    QTest::qWaitFor([&] { return mismatches() == 0 && p.g.EepWriteState == 0; }, 60000);
+    // Not a check by itself: what is still lost after the wait is named and counted below.
+    (void)QTest::qWaitFor([&] { return mismatches() == 0 && p.g.EepWriteState == 0; }, 60000);
     const int lost = mismatches();
     for (int n = 0; n < params::kParamCount && lost; ++n)
         qWarning("parameter %d: editor %s, drive %d", n, qPrintable(editor->TxtPrm[n]->text()),

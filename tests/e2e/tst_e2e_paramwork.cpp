@@ -2,6 +2,7 @@
 #include "ChangeJournal.h"
 #include "DriveLink.h"
 #include "EEPROMWriteForm.h"
+#include "LinkRig.h"
 #include "MDItbl.h"
 #include "Numbers.h"
 #include "ParamCompareWindow.h"
@@ -45,10 +46,7 @@ private:
     std::unique_ptr<SimDrive> drive;
     std::unique_ptr<PtyHost> host;
     QByteArrayList requests;  // as the drive received them
-    std::unique_ptr<AppGlobals> g;
-    std::unique_ptr<QtSerialLine> line;
-    std::unique_ptr<ScriptedPrompt> prompt;
-    std::unique_ptr<DriveLink> link;
+    std::unique_ptr<LinkRig<QtSerialLine>> rig;
     std::unique_ptr<MDItbl> window;
 };
 
@@ -56,20 +54,14 @@ void TestE2eParamWork::init()
 {
     QVERIFY(dir.isValid());
     requests.clear();
-    g = std::make_unique<AppGlobals>();
-    line = std::make_unique<QtSerialLine>();
-    prompt = std::make_unique<ScriptedPrompt>();
-    link = std::make_unique<DriveLink>(*g, *line, *prompt);
-    window = std::make_unique<MDItbl>(*g, *link, *prompt);
+    rig = std::make_unique<LinkRig<QtSerialLine>>();
+    window = std::make_unique<MDItbl>(rig->g, rig->link, rig->prompt);
 }
 
 void TestE2eParamWork::cleanup()
 {
     window.reset();
-    link.reset();
-    prompt.reset();
-    line.reset();
-    g.reset();
+    rig.reset();
     host.reset();
     drive.reset();
 }
@@ -82,12 +74,12 @@ void TestE2eParamWork::start()
     host = std::make_unique<PtyHost>(*drive);
     QString error;
     QVERIFY2(host->open(dir.filePath(QStringLiteral("ttyDRIVE")), &error), qPrintable(error));
-    link->setPortPath(host->portPath());
+    rig->link.setPortPath(host->portPath());
     StartupSettings settings;
     settings.language = QStringLiteral("English");
     window->startUp(settings);
     QFile::remove(window->paramWork()->journal().path());
-    QVERIFY(QTest::qWaitFor([this] { return g->FamilyKnown == 1; }, 10000));
+    QVERIFY(QTest::qWaitFor([this] { return rig->g.FamilyKnown == 1; }, 10000));
 }
 
 QString TestE2eParamWork::expectedText(int n) const
@@ -132,7 +124,7 @@ void TestE2eParamWork::journalThenRevertRestoresTheDrive()
     const QList<QByteArray> lines = file.readAll().split('\n');
     QCOMPARE(lines.size(), 3);  // two lines and the end
     QVERIFY(lines[0].endsWith(QStringLiteral(" DV410 motor=%1 block=0 param=03 old=%2 new=%3")
-                                  .arg(g->MotorCode)
+                                  .arg(rig->g.MotorCode)
                                   .arg(old3)
                                   .arg(old3 + 7)
                                   .toUtf8()));
@@ -153,8 +145,8 @@ void TestE2eParamWork::journalThenRevertRestoresTheDrive()
     QCOMPARE(window->paramWork()->journal().writes().size(), 2);
     QCOMPARE(window->paramWork()->journal().writes().first().changes.first().newText,
              QString::number(old3));
-    QCOMPARE(prompt->pending(), 0);
-    QVERIFY(prompt->shown.isEmpty());
+    QCOMPARE(rig->prompt.pending(), 0);
+    QVERIFY(rig->prompt.shown.isEmpty());
 }
 
 void TestE2eParamWork::compareDriveWithDefaults()
@@ -184,10 +176,10 @@ void TestE2eParamWork::serviceSnapshotFromTheWindows()
     QAction *snapshot = window->findChild<QAction *>(QStringLiteral("mnuServiceSnapshot"));
     QVERIFY(snapshot);
     const QString parent = dir.filePath(QStringLiteral("snapshots"));
-    prompt->answerText(parent);
-    prompt->answer(Prompt::Answer::Ok);  // "made" message
+    rig->prompt.answerText(parent);
+    rig->prompt.answer(Prompt::Answer::Ok);  // "made" message
     snapshot->trigger();
-    QCOMPARE(prompt->pending(), 0);
+    QCOMPARE(rig->prompt.pending(), 0);
     const QStringList folders = QDir(parent).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     QCOMPARE(folders.size(), 1);
     const QDir folder(QDir(parent).filePath(folders.first()));

@@ -4,6 +4,7 @@
 #include "CommComm.h"
 #include "DriveLink.h"
 #include "IOMon.h"
+#include "LinkRig.h"
 #include "MDItbl.h"
 #include "PtyHost.h"
 #include "QtSerialLine.h"
@@ -38,10 +39,8 @@ void TestE2eSafety::jogShownAndStoppedFromAnotherWindow()
     QString error;
     QVERIFY2(host.open(dir.filePath(QStringLiteral("ttyDRIVE")), &error), qPrintable(error));
 
-    AppGlobals g;
-    QtSerialLine line;
-    ScriptedPrompt prompt;
-    DriveLink link(g, line, prompt);
+    LinkRig<QtSerialLine> rig;
+    auto &[g, line, prompt, link] = rig;
     MDItbl window(g, link, prompt);
     link.setPortPath(host.portPath());
     window.show();

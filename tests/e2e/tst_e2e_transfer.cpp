@@ -1,6 +1,7 @@
 #include "AppGlobals.h"
 #include "DriveLink.h"
 #include "EEPROMWriteForm.h"
+#include "LinkRig.h"
 #include "MDItbl.h"
 #include "Numbers.h"
 #include "Prm_Writ.h"
@@ -37,16 +38,13 @@ private:
     void readAll();
     Prm_Writ *editor() const { return window->prmWrit(); }
     QString expectedText(int n) const;
-    int lastParam() const { return g->isDV730() ? 89 : 79; }
+    int lastParam() const { return rig->g.isDV730() ? 89 : 79; }
 
     QTemporaryDir dir;
     std::unique_ptr<SimDrive> drive;
     std::unique_ptr<PtyHost> host;
     QByteArrayList requests;  // as the drive received them
-    std::unique_ptr<AppGlobals> g;
-    std::unique_ptr<QtSerialLine> line;
-    std::unique_ptr<ScriptedPrompt> prompt;
-    std::unique_ptr<DriveLink> link;
+    std::unique_ptr<LinkRig<QtSerialLine>> rig;
     std::unique_ptr<MDItbl> window;
 };
 
@@ -54,20 +52,14 @@ void TestE2eTransfer::init()
 {
     QVERIFY(dir.isValid());
     requests.clear();
-    g = std::make_unique<AppGlobals>();
-    line = std::make_unique<QtSerialLine>();
-    prompt = std::make_unique<ScriptedPrompt>();
-    link = std::make_unique<DriveLink>(*g, *line, *prompt);
-    window = std::make_unique<MDItbl>(*g, *link, *prompt);
+    rig = std::make_unique<LinkRig<QtSerialLine>>();
+    window = std::make_unique<MDItbl>(rig->g, rig->link, rig->prompt);
 }
 
 void TestE2eTransfer::cleanup()
 {
     window.reset();
-    link.reset();
-    prompt.reset();
-    line.reset();
-    g.reset();
+    rig.reset();
     host.reset();
     drive.reset();
 }
@@ -88,20 +80,20 @@ void TestE2eTransfer::plugDrive(SimDrive::Family family)
 void TestE2eTransfer::start(SimDrive::Family family, bool maintenance)
 {
     plugDrive(family);
-    link->setPortPath(host->portPath());
+    rig->link.setPortPath(host->portPath());
     StartupSettings settings;
     settings.language = QStringLiteral("English");
     window->startUp(settings);
     if (maintenance)
         window->SetMaintenanceView(true);
-    QVERIFY(QTest::qWaitFor([this] { return g->FamilyKnown == 1; }, 10000));
-    QCOMPARE(g->DriveFamily, SimDrive::familyText(family));
+    QVERIFY(QTest::qWaitFor([this] { return rig->g.FamilyKnown == 1; }, 10000));
+    QCOMPARE(rig->g.DriveFamily, SimDrive::familyText(family));
 }
 
 QString TestE2eTransfer::expectedText(int n) const
 {
     const qint32 v = drive->param(n);
-    return g->isDV410() && editor()->boxTag(n) == "H" ? num::hex32(v) : QString::number(v);
+    return rig->g.isDV410() && editor()->boxTag(n) == "H" ? num::hex32(v) : QString::number(v);
 }
 
 void TestE2eTransfer::readAll()
@@ -139,7 +131,7 @@ void TestE2eTransfer::readWriteReadBackAcrossRestart()
     // Status words from the acknowledgement on (each is seen before it can end the wait).
     QList<quint32> waiting;
     connect(window->statusHandler(), &StatusHandler::statusFlags, this, [&](quint32 word) {
-        if (g->EepWriteState == 2 && notice->isVisible())
+        if (rig->g.EepWriteState == 2 && notice->isVisible())
             waiting << word;
     });
     editor()->CmdRW[1]->click();
@@ -153,7 +145,7 @@ void TestE2eTransfer::readWriteReadBackAcrossRestart()
         QVERIFY(waiting[i] & (1u << 29));
     QCOMPARE(drive->param(3), changed);
     QCOMPARE(drive->param(60), maintenance ? 1000 : block1Before);
-    QVERIFY(prompt->shown.isEmpty());
+    QVERIFY(rig->prompt.shown.isEmpty());
 
     for (int n = 0; n < 90; ++n)
         editor()->TxtPrm[n]->setText(QStringLiteral("0"));
@@ -164,13 +156,13 @@ void TestE2eTransfer::readWriteReadBackAcrossRestart()
     // The user points the program at it again.
     plugDrive(family);
     QCOMPARE(drive->param(3), changed);
-    prompt->answerText(host->portPath());
+    rig->prompt.answerText(host->portPath());
     window->mnuSystem1[0]->trigger();
     for (int n = 0; n < 90; ++n)
         editor()->TxtPrm[n]->setText(QStringLiteral("0"));
     readAll();
     QCOMPARE(editor()->TxtPrm[3]->text(), QString::number(changed));
-    QCOMPARE(prompt->pending(), 0);
+    QCOMPARE(rig->prompt.pending(), 0);
 }
 
 void TestE2eTransfer::motorTypeMismatchNoLeavesDriveAlone()
@@ -181,9 +173,9 @@ void TestE2eTransfer::motorTypeMismatchNoLeavesDriveAlone()
     editor()->TxtPrm[65]->setText(QString::number((type + 5) % 25));
     editor()->TxtPrm[3]->setText(QString::number(drive->param(3) + 1));
     const qint32 before3 = drive->param(3);
-    prompt->answer(Prompt::Answer::No);
+    rig->prompt.answer(Prompt::Answer::No);
     editor()->CmdRW[1]->click();
-    QCOMPARE(prompt->texts(),
+    QCOMPARE(rig->prompt.texts(),
              QStringList{"Motor form selection differs from a preset value.Does it write in?"});
     const int seen = int(requests.size());
     QVERIFY(QTest::qWaitFor([&] { return requests.size() >= seen + 10; }, 10000));

@@ -1,6 +1,7 @@
 #include "AppGlobals.h"
 #include "DriveLink.h"
 #include "FakeSerialLine.h"
+#include "LinkRig.h"
 #include "Requests.h"
 #include "ScriptedPrompt.h"
 #include "TestMain.h"
@@ -25,13 +26,8 @@ QByteArray status(quint32 word = 0x8000)
 }
 
 // A link on a fake line at a device path, polling with the alarm display active.
-struct Rig
+struct Rig : LinkRig<>
 {
-    AppGlobals g;
-    FakeSerialLine line;
-    ScriptedPrompt prompt;
-    DriveLink link{g, line, prompt};
-
     Rig()
     {
         g.LanguageMode = QStringLiteral("English");

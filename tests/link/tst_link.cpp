@@ -1,6 +1,7 @@
 #include "AppGlobals.h"
 #include "DriveLink.h"
 #include "FakeSerialLine.h"
+#include "LinkRig.h"
 #include "Requests.h"
 #include "ScriptedPrompt.h"
 #include "TestMain.h"
@@ -29,12 +30,8 @@ QByteArray status(const QByteArray &family, quint32 word = 0)
 }
 
 // A link on a fake line, started so that "S" is outstanding.
-struct Rig
+struct Rig : LinkRig<>
 {
-    AppGlobals g;
-    FakeSerialLine line;
-    ScriptedPrompt prompt;
-    DriveLink link{g, line, prompt};
     QString activeTag;
 
     Rig()

@@ -2,6 +2,7 @@
 #include "CommProp.h"
 #include "DriveLink.h"
 #include "FakeSerialLine.h"
+#include "LinkRig.h"
 #include "ScriptedPrompt.h"
 #include "TestMain.h"
 #include "TitleBar.h"
@@ -75,10 +76,8 @@ void TestLinkUi::traceShowsControlCharacters()
 
 void TestLinkUi::titleBarDesign()
 {
-    AppGlobals g;
-    FakeSerialLine line;
-    ScriptedPrompt prompt;
-    DriveLink link(g, line, prompt);
+    LinkRig<> rig;
+    auto &[g, line, prompt, link] = rig;
     TitleBar t(g, link, prompt);
     QCOMPARE(t.size(), QSize(9285 / 15, 510 / 15));
     QCOMPARE(t.LblMSEL->text(), QStringLiteral("MQM ------"));
@@ -94,11 +93,9 @@ void TestLinkUi::titleBarDesign()
 
 void TestLinkUi::titleBarFollowsLink()
 {
-    AppGlobals g;
+    LinkRig<> rig;
+    auto &[g, line, prompt, link] = rig;
     g.LanguageMode = QStringLiteral("English");
-    FakeSerialLine line;
-    ScriptedPrompt prompt;
-    DriveLink link(g, line, prompt);
     TitleBar t(g, link, prompt);
     t.applyCaptions(true);
 
@@ -127,10 +124,8 @@ void TestLinkUi::titleBarFollowsLink()
 
 void TestLinkUi::maintenanceViewShowsTraces()
 {
-    AppGlobals g;
-    FakeSerialLine line;
-    ScriptedPrompt prompt;
-    DriveLink link(g, line, prompt);
+    LinkRig<> rig;
+    auto &[g, line, prompt, link] = rig;
     TitleBar t(g, link, prompt);
     t.show();
     for (QLabel *l : t.LblMon)

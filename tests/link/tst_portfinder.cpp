@@ -1,6 +1,7 @@
 #include "AppGlobals.h"
 #include "DriveLink.h"
 #include "FakeSerialLine.h"
+#include "LinkRig.h"
 #include "PortDialog.h"
 #include "PortFinder.h"
 #include "PtyHost.h"
@@ -90,12 +91,8 @@ QString program(const char *variable)
 }
 
 // A link on a fake line whose port selection goes through the port box.
-struct Selection
+struct Selection : LinkRig<>
 {
-    AppGlobals g;
-    FakeSerialLine line;
-    ScriptedPrompt prompt;
-    DriveLink link{g, line, prompt};
     Lines probes;
     PortDialog dialog{link};
 

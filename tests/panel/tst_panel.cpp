@@ -1,7 +1,7 @@
 #include "AppGlobals.h"
 #include "CommComm.h"
 #include "DriveLink.h"
-#include "NullLine.h"
+#include "LinkRig.h"
 #include "PanelLogic.h"
 #include "Requests.h"
 #include "ScriptedPrompt.h"
@@ -67,27 +67,18 @@ private Q_SLOTS:
     void throughTheLink();
 
 private:
-    AppGlobals *g = nullptr;
-    NullLine *line = nullptr;
-    ScriptedPrompt *prompt = nullptr;
-    DriveLink *link = nullptr;
+    std::unique_ptr<LinkRig<>> rig;
 };
 
 void TestPanel::init()
 {
-    g = new AppGlobals;
-    g->LanguageMode = QStringLiteral("English");
-    line = new NullLine;
-    prompt = new ScriptedPrompt;
-    link = new DriveLink(*g, *line, *prompt);
+    rig = std::make_unique<LinkRig<>>();
+    rig->g.LanguageMode = QStringLiteral("English");
 }
 
 void TestPanel::cleanup()
 {
-    delete link;
-    delete prompt;
-    delete line;
-    delete g;
+    rig.reset();
 }
 
 void TestPanel::lamps_data()
@@ -176,16 +167,16 @@ void TestPanel::monitorListByFamily()
 
 void TestPanel::twoClicksBeforeTheCycleQueueOneCommand()
 {
-    CommComm w(*g, *link, *prompt);
+    CommComm w(rig->g, rig->link, rig->prompt);
     w.LblRecv->setText(QStringLiteral("old answer"));
     w.CmdON[0]->click();
     w.CmdON[0]->click();
-    QCOMPARE(slot(*link), framed("SVON"));
+    QCOMPARE(slot(rig->link), framed("SVON"));
     QCOMPARE(w.LblStr->text(), QStringLiteral("SVON"));
     QCOMPARE(w.LblRecv->text(), QString());
     // A later command replaces the queued one.
     w.CmdOFF[1]->click();
-    QCOMPARE(slot(*link), framed("EMCOFF"));
+    QCOMPARE(slot(rig->link), framed("EMCOFF"));
 }
 
 void TestPanel::functionKeys_data()
@@ -212,16 +203,16 @@ void TestPanel::functionKeys()
     QFETCH(bool, fromList);
     QFETCH(int, key);
     QFETCH(QByteArray, queued);
-    CommComm w(*g, *link, *prompt);
+    CommComm w(rig->g, rig->link, rig->prompt);
     w.adaptFamily(family);
     QTest::keyClick(fromList ? static_cast<QWidget *>(w.CmbMON) : &w, Qt::Key(key));
-    QCOMPARE(slot(*link), queued);
+    QCOMPARE(slot(rig->link), queued);
     QVERIFY(!w.CmbMON->view()->isVisible());
 }
 
 void TestPanel::statusAnswerLightsLamps()
 {
-    CommComm w(*g, *link, *prompt);
+    CommComm w(rig->g, rig->link, rig->prompt);
     w.showLamps(1, 0, 0);
     w.showLamps(6, 0, 0);
     QVERIFY(w.LblON[6]->autoFillBackground());
@@ -235,18 +226,18 @@ void TestPanel::statusAnswerLightsLamps()
 
 void TestPanel::answersShown()
 {
-    CommComm w(*g, *link, *prompt);
-    Q_EMIT link->monitorValue(0, -8001);
+    CommComm w(rig->g, rig->link, rig->prompt);
+    Q_EMIT rig->link.monitorValue(0, -8001);
     QCOMPARE(w.LblMON->text(), QStringLiteral("-8001"));
     QCOMPARE(w.LblAmari->text(), QStringLiteral("7999"));
     const QByteArray raw = QByteArray(1, STX) + "99;SVON" + QByteArray(1, ETX);
-    Q_EMIT link->rawAnswer(raw);
+    Q_EMIT rig->link.rawAnswer(raw);
     QCOMPARE(w.LblRecv->text(), QStringLiteral("<STX>99;SVON<ETX>"));  // control characters named
 }
 
 void TestPanel::englishListKeepsChoiceOnFamily()
 {
-    CommComm w(*g, *link, *prompt);
+    CommComm w(rig->g, rig->link, rig->prompt);
     // Texts and widths are in the captions table; the family's list keeps the choice.
     w.applyCaptions(true);
     w.CmbMON->setCurrentIndex(16);
@@ -257,24 +248,24 @@ void TestPanel::englishListKeepsChoiceOnFamily()
 
 void TestPanel::throughTheLink()
 {
-    CommComm w(*g, *link, *prompt);
-    link->setActiveTagSource([] { return QStringLiteral("4"); });
+    CommComm w(rig->g, rig->link, rig->prompt);
+    rig->link.setActiveTagSource([] { return QStringLiteral("4"); });
     const auto reply = [this](const QByteArray &body) {
-        link->receiveBytes(QByteArray(1, STX) + "99;" + body + QByteArray(1, ETX));
+        rig->link.receiveBytes(QByteArray(1, STX) + "99;" + body + QByteArray(1, ETX));
     };
-    link->CommStart();
-    line->written.clear();
+    rig->link.CommStart();
+    rig->line.written.clear();
 
     // Two clicks before the cycle's next turn: one command on the wire, then the cycle goes on.
     w.CmdON[0]->click();
     w.CmdON[0]->click();
     reply("S;0");
-    QCOMPARE(line->written, framed("SVON"));
+    QCOMPARE(rig->line.writtenBytes(), framed("SVON"));
     w.CmbMON->setCurrentIndex(16);
     reply("SVON");
     QCOMPARE(w.LblRecv->text(), QStringLiteral("<STX>99;SVON<ETX>"));
     reply("S;0");
-    QCOMPARE(line->written, framed("SVON") + framed("S") + framed("MON;10"));
+    QCOMPARE(rig->line.writtenBytes(), framed("SVON") + framed("S") + framed("MON;10"));
 
     reply("MON;10;FFFFE0BF");
     QCOMPARE(w.LblMON->text(), QStringLiteral("FFFFE0BF"));

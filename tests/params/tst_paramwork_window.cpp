@@ -1,8 +1,8 @@
 #include "AppGlobals.h"
 #include "ChangeJournal.h"
 #include "DriveLink.h"
-#include "FakeSerialLine.h"
 #include "JournalView.h"
+#include "LinkRig.h"
 #include "MDItbl.h"
 #include "ParamCompareWindow.h"
 #include "ParamFile.h"
@@ -48,8 +48,8 @@ private Q_SLOTS:
 
 private:
     void start(const QString &language = QStringLiteral("English"));
-    void feed(const QByteArray &frame) { line->feed(frame); }
-    QByteArray sent() const { return command(line->last()); }
+    void feed(const QByteArray &frame) { rig->line.feed(frame); }
+    QByteArray sent() const { return command(rig->line.last()); }
     Prm_Writ *editor() const { return window->prmWrit(); }
     ParamCompareWindow *compare() const { return window->paramCompare(); }
     int mark(int n) const { return editor()->TxtPrm[n]->property("editMark").toInt(); }
@@ -59,29 +59,20 @@ private:
     bool anyWrite() const;
 
     QTemporaryDir dir;
-    AppGlobals *g = nullptr;
-    FakeSerialLine *line = nullptr;
-    ScriptedPrompt *prompt = nullptr;
-    DriveLink *link = nullptr;
-    MDItbl *window = nullptr;
+    std::unique_ptr<LinkRig<>> rig;
+    std::unique_ptr<MDItbl> window;
 };
 
 void TestParamWorkWindow::init()
 {
-    g = new AppGlobals;
-    line = new FakeSerialLine;
-    prompt = new ScriptedPrompt;
-    link = new DriveLink(*g, *line, *prompt);
-    window = new MDItbl(*g, *link, *prompt);
+    rig = std::make_unique<LinkRig<>>();
+    window = std::make_unique<MDItbl>(rig->g, rig->link, rig->prompt);
 }
 
 void TestParamWorkWindow::cleanup()
 {
-    delete window;
-    delete link;
-    delete prompt;
-    delete line;
-    delete g;
+    window.reset();
+    rig.reset();
 }
 
 void TestParamWorkWindow::start(const QString &language)
@@ -91,7 +82,7 @@ void TestParamWorkWindow::start(const QString &language)
     window->startUp(settings);
     QFile::remove(window->paramWork()->journal().path());
     feed(frames::status("DV410", 0, 7));
-    QCOMPARE(g->DriveFamily, QStringLiteral("DV410"));
+    QCOMPARE(rig->g.DriveFamily, QStringLiteral("DV410"));
 }
 
 void TestParamWorkWindow::readAll()
@@ -124,7 +115,7 @@ QStringList TestParamWorkWindow::tableColumn(int column) const
 
 bool TestParamWorkWindow::anyWrite() const
 {
-    for (const QByteArray &frame : line->written)
+    for (const QByteArray &frame : rig->line.written)
         if (command(frame).startsWith("W;"))
             return true;
     return false;
@@ -146,7 +137,7 @@ void TestParamWorkWindow::compareEditorWithFileAndCopyRefuses()
     QVERIFY(!window->subWindowOf(compare())->isHidden());
     QCOMPARE(window->mdiArea()->activeSubWindow()->widget(), compare());
     compare()->setSources(Source::Editor, Source::File);
-    prompt->answerText(path);
+    rig->prompt.answerText(path);
     compare()->CmdCompare->click();
     // Differences only: 30 ("1A" in the editor, 26 in the file) is the same value.
     QCOMPARE(tableColumn(0), (QStringList{"02", "03"}));
@@ -159,12 +150,12 @@ void TestParamWorkWindow::compareEditorWithFileAndCopyRefuses()
     compare()->ChkDiffOnly->setChecked(true);
 
     compare()->GrdRows->selectAll();
-    prompt->answer(Prompt::Answer::Ok);
+    rig->prompt.answer(Prompt::Answer::Ok);
     compare()->copySelected();
-    QCOMPARE(prompt->texts().last(),
+    QCOMPARE(rig->prompt.texts().last(),
              QString("These values were not taken:\r02 10000: It is over the upper limit of a "
                      "parameter.Please check a preset value."));
-    QCOMPARE(prompt->titles().last(), QStringLiteral("Parameter Compare"));
+    QCOMPARE(rig->prompt.titles().last(), QStringLiteral("Parameter Compare"));
     QCOMPARE(editor()->TxtPrm[3]->text(), QStringLiteral("99"));
     QCOMPARE(editor()->TxtPrm[2]->text(), QStringLiteral("-5"));
     QCOMPARE(mark(3), int(params::EditState::Mark::Edited));
@@ -172,14 +163,14 @@ void TestParamWorkWindow::compareEditorWithFileAndCopyRefuses()
     QCOMPARE(tableColumn(0), QStringList{"02"});  // compared again with the new editor set
     QCOMPARE(compare()->LblStatus->text(), QStringLiteral("1 values copied to the editor."));
     QVERIFY(!anyWrite());
-    QCOMPARE(prompt->pending(), 0);
+    QCOMPARE(rig->prompt.pending(), 0);
 }
 
 void TestParamWorkWindow::compareDriveWithDefaultsLeavesEditorAlone()
 {
     start(QStringLiteral("Japanese"));
     editor()->TxtPrm[5]->setText(QStringLiteral("123"));
-    const QStringList lastAccepted = g->PrmValueTable;
+    const QStringList lastAccepted = rig->g.PrmValueTable;
     compare()->setSources(Source::Drive, Source::Defaults);
     compare()->CmdCompare->click();
     QVERIFY(compare()->reading());
@@ -199,7 +190,7 @@ void TestParamWorkWindow::compareDriveWithDefaultsLeavesEditorAlone()
     QCOMPARE(editor()->TxtPrm[2]->text(), QStringLiteral("0"));
     QVERIFY(!editor()->CmdRW[1]->isEnabled());
     QVERIFY(editor()->CmdRW[0]->isEnabled());
-    QCOMPARE(g->PrmValueTable, lastAccepted);
+    QCOMPARE(rig->g.PrmValueTable, lastAccepted);
     QCOMPARE(mark(5), int(params::EditState::Mark::Edited));
 
     const QList<params::CompareRow> rows = compare()->rows();
@@ -240,7 +231,7 @@ void TestParamWorkWindow::marksAcrossReadEditLoadWriteAndFamily()
     // A file load starts afresh.
     QList<qint32> values(80, 1);
     values[65] = 5;  // the motor type of the drive's motor code 1
-    prompt->answerText(writeFile(values));
+    rig->prompt.answerText(writeFile(values));
     editor()->CmdFile[0]->click();
     QCOMPARE(editor()->TxtPrm[3]->text(), QStringLiteral("1"));
     QCOMPARE(mark(3), int(Mark::Clean));
@@ -274,20 +265,20 @@ void TestParamWorkWindow::marksAcrossReadEditLoadWriteAndFamily()
 
     // A family change with an edit asks; No keeps the files alone and starts the marks afresh.
     editor()->TxtPrm[6]->setText(QStringLiteral("66"));
-    prompt->answer(Prompt::Answer::No);
+    rig->prompt.answer(Prompt::Answer::No);
     feed(frames::status("DV730", 0, 256));
-    QCOMPARE(prompt->texts().last(),
+    QCOMPARE(rig->prompt.texts().last(),
              QStringLiteral("The drive is now a DV730. 1 edited values have not been written to "
                             "the drive. Save them to a parameter file first?"));
-    QCOMPARE(prompt->shown.last().defaultAnswer, Prompt::Answer::No);
+    QCOMPARE(rig->prompt.shown.last().defaultAnswer, Prompt::Answer::No);
     QCOMPARE(window->paramWork()->state().family(), QStringLiteral("DV730"));
     for (int n = 0; n < 90; ++n)
         QCOMPARE(mark(n), int(Mark::Clean));
     // The same family again (after a time-out, say) asks nothing and keeps the marks.
     editor()->TxtPrm[6]->setText(QStringLiteral("67"));
-    link->FamilyAdapt(QStringLiteral("DV730"));
+    rig->link.FamilyAdapt(QStringLiteral("DV730"));
     QCOMPARE(mark(6), int(Mark::Edited));
-    QCOMPARE(prompt->pending(), 0);
+    QCOMPARE(rig->prompt.pending(), 0);
 }
 
 void TestParamWorkWindow::findByNumberAndName_data()
@@ -310,23 +301,23 @@ void TestParamWorkWindow::findByNumberAndName()
     QFETCH(QList<int>, boxes);
     start(language);
     window->show();
-    QVERIFY(QTest::qWaitForWindowActive(window));
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
     for (int i = 0; i < queries.size(); ++i) {
-        prompt->answerText(queries[i]);
+        rig->prompt.answerText(queries[i]);
         // Ctrl+F in the editor, from a box on another page.
         editor()->SSTabPrm->setCurrentIndex(2);
         editor()->TxtPrm[25]->setFocus();
         QTest::keyClick(editor()->TxtPrm[25], Qt::Key_F, Qt::ControlModifier);
-        QCOMPARE(prompt->shown.last().kind, QStringLiteral("input"));
+        QCOMPARE(rig->prompt.shown.last().kind, QStringLiteral("input"));
         QCOMPARE(editor()->SSTabPrm->currentIndex(), boxes[i] / 10);
         QCOMPARE(window->paramWork()->lastFocusedBox(), boxes[i]);
         QCOMPARE(QApplication::focusWidget(), editor()->TxtPrm[boxes[i]]);
     }
     const bool en = language == QLatin1String("English");
-    prompt->answerText(QStringLiteral("no such name"));
-    prompt->answer(Prompt::Answer::Ok);
+    rig->prompt.answerText(QStringLiteral("no such name"));
+    rig->prompt.answer(Prompt::Answer::Ok);
     window->parameterAction(MDItbl::ParamItem::Find)->trigger();
-    QCOMPARE(prompt->texts().last(),
+    QCOMPARE(rig->prompt.texts().last(),
              en ? QStringLiteral("No parameter matches \"no such name\".")
                 : QStringLiteral("「no such name」に一致するパラメータはありません。"));
 }
@@ -364,25 +355,25 @@ void TestParamWorkWindow::questionsBeforeEditsAreLost()
     if (edited)
         editor()->TxtPrm[3]->setText(QStringLiteral("77"));
     if (edited)
-        prompt->answer(answer);
+        rig->prompt.answer(answer);
     if (!edited || answer == Prompt::Answer::Yes)
-        prompt->answer(Prompt::Answer::Ok);
+        rig->prompt.answer(Prompt::Answer::Ok);
     QCOMPARE(window->confirmExit(), ends);
-    QCOMPARE(prompt->texts(), texts);
+    QCOMPARE(rig->prompt.texts(), texts);
     if (edited) {
-        QCOMPARE(prompt->shown.first().buttons, Prompt::Buttons::YesNo);
-        QCOMPARE(prompt->shown.first().defaultAnswer, Prompt::Answer::No);
+        QCOMPARE(rig->prompt.shown.first().buttons, Prompt::Buttons::YesNo);
+        QCOMPARE(rig->prompt.shown.first().defaultAnswer, Prompt::Answer::No);
     }
 
-    QCOMPARE(prompt->pending(), 0);
+    QCOMPARE(rig->prompt.pending(), 0);
     if (!edited)
         return;
     // CommPort Select: No to the question leaves the port alone (no port box follows).
-    prompt->clear();
-    prompt->answer(Prompt::Answer::No);
+    rig->prompt.clear();
+    rig->prompt.answer(Prompt::Answer::No);
     window->mnuSystem1[0]->trigger();
-    QCOMPARE(prompt->shown.size(), 1);
-    QCOMPARE(prompt->shown.first().text,
+    QCOMPARE(rig->prompt.shown.size(), 1);
+    QCOMPARE(rig->prompt.shown.first().text,
              language == QLatin1String("English")
                  ? QStringLiteral("1 edited values have not been written to the drive. Change "
                                   "the port anyway?")
@@ -396,16 +387,16 @@ void TestParamWorkWindow::resetAndNonDefaultList()
     readAll();
     editor()->SSTabPrm->setCurrentIndex(0);
     // Nothing focused yet: the command says what to do.
-    prompt->answer(Prompt::Answer::Ok);
+    rig->prompt.answer(Prompt::Answer::Ok);
     window->parameterAction(MDItbl::ParamItem::ResetOne)->trigger();
-    QCOMPARE(prompt->texts().last(), QStringLiteral("Click the box of a parameter first."));
+    QCOMPARE(rig->prompt.texts().last(), QStringLiteral("Click the box of a parameter first."));
     window->show();
-    QVERIFY(QTest::qWaitForWindowActive(window));
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
     editor()->TxtPrm[2]->setFocus();
     window->parameterAction(MDItbl::ParamItem::ResetOne)->trigger();
     QCOMPARE(editor()->TxtPrm[2]->text(), QStringLiteral("10"));
     QCOMPARE(mark(2), int(params::EditState::Mark::Edited));
-    QCOMPARE(g->PrmValueTable[2], QStringLiteral("10"));
+    QCOMPARE(rig->g.PrmValueTable[2], QStringLiteral("10"));
     window->parameterAction(MDItbl::ParamItem::ResetPage)->trigger();
     for (int n = 0; n < 10; ++n)
         QCOMPARE(editor()->TxtPrm[n]->text(),
@@ -414,7 +405,7 @@ void TestParamWorkWindow::resetAndNonDefaultList()
     QCOMPARE(window->paramWork()->counter()->text(), QStringLiteral("9 edited, not written"));
 
     const QString path = dir.filePath(QStringLiteral("nondefault.txt"));
-    prompt->answerText(path);
+    rig->prompt.answerText(path);
     window->parameterAction(MDItbl::ParamItem::NonDefault)->trigger();
     QFile f(path);
     QVERIFY(f.open(QIODevice::ReadOnly));

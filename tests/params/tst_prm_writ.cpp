@@ -1,6 +1,7 @@
 #include "AppGlobals.h"
 #include "DriveLink.h"
 #include "FakeSerialLine.h"
+#include "LinkRig.h"
 #include "ParamFile.h"
 #include "ParamTable.h"
 #include "ParamTransfer.h"
@@ -29,12 +30,8 @@ const QByteArray kStatusFrame = QByteArray(
     "99;S\x04");
 
 // One editor on a fake line, shown and active so that focus behaves as on screen.
-struct Fixture
+struct Fixture : LinkRig<>
 {
-    AppGlobals g;
-    FakeSerialLine line;
-    ScriptedPrompt prompt;
-    DriveLink link{g, line, prompt};
     Prm_Writ w{g, link, prompt};
     ParamTransfer transfer{g, link, prompt, w.transferAccess()};  // keeps the buttons
     QSignalSpy sent{&link, &DriveLink::frameSent};

@@ -1,7 +1,4 @@
-#include "AppGlobals.h"
-#include "DriveLink.h"
-#include "ScriptedPrompt.h"
-#include "SerialLine.h"
+#include "LinkRig.h"
 #include "StatusHandler.h"
 #include "TestMain.h"
 
@@ -9,18 +6,10 @@
 
 namespace {
 
-// A line that is always open and keeps what is written; the status handler never writes.
-class QuietLine : public SerialLine
+// The status handler on a link; nothing here writes to the line.
+struct Rig : LinkRig<>
 {
-public:
-    OpenResult open(const QString &) override { return OpenResult::Ok; }
-    void close() override {}
-    bool isOpen() const override { return true; }
-    QString settings() const override { return QStringLiteral("9600,N,8,1"); }
-    QString setSettings(const QString &) override { return {}; }
-    void write(const QByteArray &bytes) override { written += bytes; }
-    QByteArray readPending() override { return {}; }
-    QByteArray written;
+    StatusHandler handler{g, link};
 };
 
 }  // namespace
@@ -43,38 +32,26 @@ private Q_SLOTS:
 private:
     void status(quint32 word, qint32 model = 300, qint32 torqueFs = 484, qint32 speedFs = 6000);
 
-    AppGlobals *g = nullptr;
-    QuietLine *line = nullptr;
-    ScriptedPrompt *prompt = nullptr;
-    DriveLink *link = nullptr;
-    StatusHandler *handler = nullptr;
+    std::unique_ptr<Rig> rig;
 };
 
 void TestStatus::init()
 {
-    g = new AppGlobals;
-    line = new QuietLine;
-    prompt = new ScriptedPrompt;
-    link = new DriveLink(*g, *line, *prompt);
-    handler = new StatusHandler(*g, *link);
+    rig = std::make_unique<Rig>();
 }
 
 void TestStatus::cleanup()
 {
-    delete handler;
-    delete link;
-    delete prompt;
-    delete line;
-    delete g;
+    rig.reset();
 }
 
 void TestStatus::status(quint32 word, qint32 model, qint32 torqueFs, qint32 speedFs)
 {
-    g->RecvDt[0] = static_cast<qint32>(word);
-    g->RecvDt[2] = model;
-    g->RecvDt[7] = torqueFs;
-    g->RecvDt[8] = speedFs;
-    handler->OnStatus();
+    rig->g.RecvDt[0] = static_cast<qint32>(word);
+    rig->g.RecvDt[2] = model;
+    rig->g.RecvDt[7] = torqueFs;
+    rig->g.RecvDt[8] = speedFs;
+    rig->handler.OnStatus();
 }
 
 void TestStatus::motorModel_data()
@@ -100,14 +77,14 @@ void TestStatus::motorModel()
     QFETCH(int, raw);
     QFETCH(QString, name);
     QFETCH(int, code);
-    g->MotorCode = 3;  // from an earlier answer
-    QSignalSpy shown(handler, &StatusHandler::motorModel);
+    rig->g.MotorCode = 3;  // from an earlier answer
+    QSignalSpy shown(&rig->handler, &StatusHandler::motorModel);
     status(0, raw);
     if (name.isEmpty()) {
-        QCOMPARE(g->MotorCode, 3);
+        QCOMPARE(rig->g.MotorCode, 3);
         QCOMPARE(shown.count(), 0);
     } else {
-        QCOMPARE(g->MotorCode, code);
+        QCOMPARE(rig->g.MotorCode, code);
         QCOMPARE(shown.count(), 1);
         QCOMPARE(shown.at(0).at(0).toString(), name);
     }
@@ -129,11 +106,11 @@ void TestStatus::eepromWait()
     QFETCH(int, state);
     QFETCH(bool, busyBit);
     QFETCH(int, stateAfter);
-    g->EepWriteState = state;
-    QSignalSpy notice(handler, &StatusHandler::eepromNotice);
+    rig->g.EepWriteState = state;
+    QSignalSpy notice(&rig->handler, &StatusHandler::eepromNotice);
     // Other bits (servo on, alarm) must not hide the wait's own bit.
     status(busyBit ? 0xA0800000u : 0x80800000u);
-    QCOMPARE(g->EepWriteState, stateAfter);
+    QCOMPARE(rig->g.EepWriteState, stateAfter);
     const bool hidden = state == 2 && stateAfter == 0;
     QCOMPARE(notice.count(), hidden ? 1 : 0);
     if (hidden)
@@ -142,15 +119,15 @@ void TestStatus::eepromWait()
 
 void TestStatus::eepromNoticeStaysUntilBusyBitClears()
 {
-    g->EepWriteState = 2;
-    QSignalSpy notice(handler, &StatusHandler::eepromNotice);
+    rig->g.EepWriteState = 2;
+    QSignalSpy notice(&rig->handler, &StatusHandler::eepromNotice);
     for (int i = 0; i < 3; ++i)
         status(1u << 29);
     QCOMPARE(notice.count(), 0);
     status(0);
     status(0);
     QCOMPARE(notice.count(), 1);
-    QCOMPARE(g->EepWriteState, 0);
+    QCOMPARE(rig->g.EepWriteState, 0);
 }
 
 void TestStatus::fullScale_data()
@@ -174,42 +151,42 @@ void TestStatus::fullScale()
     QFETCH(int, torque);
     QFETCH(int, speed);
     status(0, 300, torqueField, speedField);
-    QCOMPARE(int(g->TorqueFullScale), torque);
-    QCOMPARE(int(g->SpeedFullScale), speed);
+    QCOMPARE(int(rig->g.TorqueFullScale), torque);
+    QCOMPARE(int(rig->g.SpeedFullScale), speed);
 }
 
 void TestStatus::windowsGetTheirFieldsInOrder()
 {
     QStringList order;
-    connect(handler, &StatusHandler::statusFlags, this, [&](quint32 w) {
-        QCOMPARE(g->StatusWord, w);
+    connect(&rig->handler, &StatusHandler::statusFlags, this, [&](quint32 w) {
+        QCOMPARE(rig->g.StatusWord, w);
         order << QStringLiteral("flags %1").arg(w, 0, 16);
     });
-    connect(handler, &StatusHandler::pointValue, this,
+    connect(&rig->handler, &StatusHandler::pointValue, this,
             [&](qint32 v) { order << QStringLiteral("point %1").arg(v); });
-    connect(handler, &StatusHandler::eepromNotice, this, [&](bool) { order << "eeprom"; });
-    connect(handler, &StatusHandler::motorModel, this, [&](const QString &n) { order << n; });
-    connect(handler, &StatusHandler::panelLamps, this, [&](qint32 a, qint32 b, qint32 c) {
+    connect(&rig->handler, &StatusHandler::eepromNotice, this, [&](bool) { order << "eeprom"; });
+    connect(&rig->handler, &StatusHandler::motorModel, this, [&](const QString &n) { order << n; });
+    connect(&rig->handler, &StatusHandler::panelLamps, this, [&](qint32 a, qint32 b, qint32 c) {
         // The full-scale values are taken last.
-        QCOMPARE(int(g->TorqueFullScale), 484);
+        QCOMPARE(int(rig->g.TorqueFullScale), 484);
         order << QStringLiteral("lamps %1 %2 %3").arg(a).arg(b).arg(c);
     });
-    g->EepWriteState = 2;
-    g->RecvDt = {};
-    g->RecvDt[0] = static_cast<qint32>(0x80008000u);
-    g->RecvDt[1] = -12;
-    g->RecvDt[2] = 256;
-    g->RecvDt[4] = 4;
-    g->RecvDt[5] = 5;
-    g->RecvDt[6] = 6;
-    g->RecvDt[7] = 400;
-    g->RecvDt[8] = 5000;
-    handler->OnStatus();
+    rig->g.EepWriteState = 2;
+    rig->g.RecvDt = {};
+    rig->g.RecvDt[0] = static_cast<qint32>(0x80008000u);
+    rig->g.RecvDt[1] = -12;
+    rig->g.RecvDt[2] = 256;
+    rig->g.RecvDt[4] = 4;
+    rig->g.RecvDt[5] = 5;
+    rig->g.RecvDt[6] = 6;
+    rig->g.RecvDt[7] = 400;
+    rig->g.RecvDt[8] = 5000;
+    rig->handler.OnStatus();
     QCOMPARE(order,
              QStringList({"flags 80008000", "point -12", "eeprom", "DV-730-4", "lamps 4 5 6"}));
-    QCOMPARE(g->StatusWord, 0x80008000u);
-    QCOMPARE(int(g->TorqueFullScale), 400);
-    QCOMPARE(int(g->SpeedFullScale), 5000);
+    QCOMPARE(rig->g.StatusWord, 0x80008000u);
+    QCOMPARE(int(rig->g.TorqueFullScale), 400);
+    QCOMPARE(int(rig->g.SpeedFullScale), 5000);
 }
 
 KTV_TEST_MAIN(TestStatus)

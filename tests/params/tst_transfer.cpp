@@ -1,11 +1,6 @@
-#include "AppGlobals.h"
-#include "DriveLink.h"
-#include "FakeSerialLine.h"
 #include "Numbers.h"
 #include "ParamTransfer.h"
 #include "Requests.h"
-#include "ScriptedPrompt.h"
-#include "StatusHandler.h"
 #include "TestMain.h"
 #include "tst_transfer_support.h"
 
@@ -63,79 +58,61 @@ private:
     void readReply(int first, int last);
     void timeout();
     void readAll();
-    QByteArray sent() const { return command(line->last()); }
+    QByteArray sent() const { return command(rig->line.last()); }
 
-    AppGlobals *g = nullptr;
-    FakeSerialLine *line = nullptr;
-    ScriptedPrompt *prompt = nullptr;
-    DriveLink *link = nullptr;
-    FakeEditor *editor = nullptr;
-    StatusHandler *statusHandler = nullptr;
-    ParamTransfer *transfer = nullptr;
+    std::unique_ptr<TransferRig<>> rig;
     QStringList notices;  // "show"/"hide" of the EEPROM notice, in order
     int driveModel = 7;   // raw motor model number the drive reports
 };
 
 void TestTransfer::init()
 {
-    g = new AppGlobals;
-    g->LanguageMode = QStringLiteral("English");
-    line = new FakeSerialLine;
-    prompt = new ScriptedPrompt;
-    link = new DriveLink(*g, *line, *prompt);
-    editor = new FakeEditor;
-    statusHandler = new StatusHandler(*g, *link);
-    transfer = new ParamTransfer(*g, *link, *prompt, editor->access());
+    rig = std::make_unique<TransferRig<>>();
+    rig->g.LanguageMode = QStringLiteral("English");
     notices.clear();
     driveModel = 7;
     auto note = [this](bool show) { notices << (show ? "show" : "hide"); };
-    connect(transfer, &ParamTransfer::eepromNotice, this, note);
-    connect(statusHandler, &StatusHandler::eepromNotice, this, note);
-    link->CommStart();
+    connect(&rig->transfer, &ParamTransfer::eepromNotice, this, note);
+    connect(&rig->statusHandler, &StatusHandler::eepromNotice, this, note);
+    rig->link.CommStart();
     QCOMPARE(sent(), QByteArray("S"));
 }
 
 void TestTransfer::cleanup()
 {
-    delete transfer;
-    delete statusHandler;
-    delete editor;
-    delete link;
-    delete prompt;
-    delete line;
-    delete g;
+    rig.reset();
 }
 
 void TestTransfer::reply(const QByteArray &kind, const QList<QByteArray> &fields)
 {
-    line->feed(frames::answer(kind, fields));
+    rig->line.feed(frames::answer(kind, fields));
 }
 
 void TestTransfer::status(const QString &family, quint32 word)
 {
-    line->feed(frames::status(family, word, driveModel));
+    rig->line.feed(frames::status(family, word, driveModel));
 }
 
 void TestTransfer::readReply(int first, int last)
 {
-    line->feed(frames::readBlock(first, last));
+    rig->line.feed(frames::readBlock(first, last));
 }
 
 void TestTransfer::timeout()
 {
     for (int i = 0; i < 16; ++i)
-        link->tick();
+        rig->link.tick();
 }
 
 void TestTransfer::readAll()
 {
-    transfer->StartRead();
-    status(g->DriveFamily);
+    rig->transfer.StartRead();
+    status(rig->g.DriveFamily);
     QCOMPARE(sent(), QByteArray("R;00"));
     readReply(0, 49);
     QCOMPARE(sent(), QByteArray("R;01"));
-    readReply(50, g->isDV730() ? 89 : 79);
-    QCOMPARE(transfer->state(), ParamTransfer::State::Idle);
+    readReply(50, rig->g.isDV730() ? 89 : 79);
+    QCOMPARE(rig->transfer.state(), ParamTransfer::State::Idle);
 }
 
 void TestTransfer::readFillsBothBlocks_data()
@@ -155,38 +132,38 @@ void TestTransfer::readFillsBothBlocks()
     QFETCH(QString, p30);
     QFETCH(int, last);
     status(family);  // adapts: write disabled until a complete read
-    QVERIFY(editor->readOn);
-    QVERIFY(!editor->writeOn);
+    QVERIFY(rig->editor.readOn);
+    QVERIFY(!rig->editor.writeOn);
 
-    transfer->StartRead();
-    QVERIFY(!editor->readOn);
+    rig->transfer.StartRead();
+    QVERIFY(!rig->editor.readOn);
     QCOMPARE(sent(), QByteArray("S"));  // the block leaves with the cycle
     status(family);
     QCOMPARE(sent(), QByteArray("R;00"));
     readReply(0, 49);
     QCOMPARE(sent(), QByteArray("R;01"));
-    QVERIFY(!editor->readOn);
-    QVERIFY(!editor->writeOn);
+    QVERIFY(!rig->editor.readOn);
+    QVERIFY(!rig->editor.writeOn);
     readReply(50, last);
     QCOMPARE(sent(), QByteArray("S"));  // the cycle goes on
-    QVERIFY(editor->readOn);
-    QVERIFY(editor->writeOn);
+    QVERIFY(rig->editor.readOn);
+    QVERIFY(rig->editor.writeOn);
 
-    QCOMPARE(editor->text[2], QStringLiteral("-5"));
-    QCOMPARE(editor->text[30], p30);
-    QCOMPARE(g->PrmValueTable[30], p30);
+    QCOMPARE(rig->editor.text[2], QStringLiteral("-5"));
+    QCOMPARE(rig->editor.text[30], p30);
+    QCOMPARE(rig->g.PrmValueTable[30], p30);
     for (int n : {0, 49, 50, last}) {
-        QCOMPARE(editor->text[n], QString::number(driveValue(n)));
-        QCOMPARE(g->PrmValueTable[n], editor->text[n]);
+        QCOMPARE(rig->editor.text[n], QString::number(driveValue(n)));
+        QCOMPARE(rig->g.PrmValueTable[n], rig->editor.text[n]);
     }
     if (last == 79)
-        QCOMPARE(editor->text[80], QStringLiteral("0"));
-    QCOMPARE(g->PrmBlock, 0);
+        QCOMPARE(rig->editor.text[80], QStringLiteral("0"));
+    QCOMPARE(rig->g.PrmBlock, 0);
 
     // Written back unchanged, every value keeps its meaning.
-    editor->text[65] = QStringLiteral("7");
-    g->MotorCode = *editedMotorCode(family, editor->text[65]);
-    transfer->StartWrite();
+    rig->editor.text[65] = QStringLiteral("7");
+    rig->g.MotorCode = *editedMotorCode(family, rig->editor.text[65]);
+    rig->transfer.StartWrite();
     status(family);
     const QList<QByteArray> values = sent().split(';');
     QCOMPARE(values.at(2 + 2), QByteArray("FFFFFFFB"));
@@ -263,39 +240,39 @@ void TestTransfer::writeComparesMotorType()
     driveModel = model;
     status(family);
     readAll();
-    editor->text[65] = p65;
-    const int framesBefore = int(line->written.size());
+    rig->editor.text[65] = p65;
+    const int framesBefore = int(rig->line.written.size());
     for (int i = 0; i < 9; ++i)
-        link->tick();
+        rig->link.tick();
     if (asks) {
-        prompt->answer(yes ? Prompt::Answer::Yes : Prompt::Answer::No);
-        prompt->onShow = [this](const ScriptedPrompt::Shown &) {
-            QVERIFY(!editor->writeOn);  // disabled while the user decides
+        rig->prompt.answer(yes ? Prompt::Answer::Yes : Prompt::Answer::No);
+        rig->prompt.onShow = [this](const ScriptedPrompt::Shown &) {
+            QVERIFY(!rig->editor.writeOn);  // disabled while the user decides
         };
     }
-    transfer->StartWrite();
+    rig->transfer.StartWrite();
 
     if (!asks) {
-        QVERIFY(prompt->shown.isEmpty());
-        QCOMPARE(int(line->written.size()), framesBefore);  // waits for the cycle
+        QVERIFY(rig->prompt.shown.isEmpty());
+        QCOMPARE(int(rig->line.written.size()), framesBefore);  // waits for the cycle
         QCOMPARE(notices, QStringList{"show"});
         status(family);
         QVERIFY(sent().startsWith("W;00;"));
         return;
     }
-    QCOMPARE(prompt->shown.size(), 1);
-    const auto &q = prompt->shown.first();
+    QCOMPARE(rig->prompt.shown.size(), 1);
+    const auto &q = rig->prompt.shown.first();
     QCOMPARE(q.text, kQuestion);
     QCOMPARE(q.title, QStringLiteral("Warning"));
     QCOMPARE(q.buttons, Prompt::Buttons::YesNo);
     QCOMPARE(q.defaultAnswer, Prompt::Answer::No);
     // The question gave the outstanding exchange a fresh count: no time-out for 15 ticks.
     for (int i = 0; i < 15; ++i)
-        link->tick();
-    QCOMPARE(int(line->written.size()), framesBefore);
+        rig->link.tick();
+    QCOMPARE(int(rig->line.written.size()), framesBefore);
     if (!yes) {
-        QVERIFY(editor->writeOn);
-        QCOMPARE(g->EepWriteState, 0);
+        QVERIFY(rig->editor.writeOn);
+        QCOMPARE(rig->g.EepWriteState, 0);
         QVERIFY(notices.isEmpty());
         status(family);
         QCOMPARE(sent(), QByteArray("S"));
@@ -305,61 +282,61 @@ void TestTransfer::writeComparesMotorType()
     // one request on the line.
     QCOMPARE(notices, QStringList{"show"});
     status(family);
-    QCOMPARE(int(line->written.size()), framesBefore + 1);
+    QCOMPARE(int(rig->line.written.size()), framesBefore + 1);
     QVERIFY(sent().startsWith("W;00;"));
     reply("W", {});
     QCOMPARE(sent(), QByteArray("S"));
-    QVERIFY(editor->writeOn);
+    QVERIFY(rig->editor.writeOn);
 }
 
 void TestTransfer::yesKeepsOneRequestOutstanding()
 {
     // The I/O monitor is the active window: its "IO" request alternates with "S".
-    link->setActiveTagSource([] { return QStringLiteral("1"); });
-    link->setPollBuilder(QStringLiteral("1"), [] { return ReqIO(); });
+    rig->link.setActiveTagSource([] { return QStringLiteral("1"); });
+    rig->link.setPollBuilder(QStringLiteral("1"), [] { return ReqIO(); });
     status();
     readAll();
     QCOMPARE(sent(), QByteArray("IO"));
-    editor->text[65] = QStringLiteral("0");  // code 0, the drive reports 1
-    prompt->answer(Prompt::Answer::Yes);
-    const int framesBefore = int(line->written.size());
-    transfer->StartWrite();
+    rig->editor.text[65] = QStringLiteral("0");  // code 0, the drive reports 1
+    rig->prompt.answer(Prompt::Answer::Yes);
+    const int framesBefore = int(rig->line.written.size());
+    rig->transfer.StartWrite();
     // Not sent beside the outstanding "IO": it takes the place of the next poll.
-    QCOMPARE(int(line->written.size()), framesBefore);
+    QCOMPARE(int(rig->line.written.size()), framesBefore);
     reply("IO", {"0"});
     QVERIFY(sent().startsWith("W;00;"));
     reply("W", {});
-    QCOMPARE(int(line->written.size()), framesBefore + 2);  // one request per answer
-    QCOMPARE(g->EepWriteState, 2);
-    QVERIFY(editor->writeOn);
+    QCOMPARE(int(rig->line.written.size()), framesBefore + 2);  // one request per answer
+    QCOMPARE(rig->g.EepWriteState, 2);
+    QVERIFY(rig->editor.writeOn);
 }
 
 void TestTransfer::badMotorTypeRefusesWrite()
 {
     for (bool english : {true, false}) {
-        g->LanguageMode = english ? QStringLiteral("English") : QStringLiteral("Japanese");
-        editor->text[65] = QStringLiteral("300");
-        editor->writeOn = true;
-        prompt->answer(Prompt::Answer::Ok);
-        transfer->StartWrite();
-        QCOMPARE(prompt->shown.last().text,
+        rig->g.LanguageMode = english ? QStringLiteral("English") : QStringLiteral("Japanese");
+        rig->editor.text[65] = QStringLiteral("300");
+        rig->editor.writeOn = true;
+        rig->prompt.answer(Prompt::Answer::Ok);
+        rig->transfer.StartWrite();
+        QCOMPARE(rig->prompt.shown.last().text,
                  english
                      ? kRefusal
                      : QStringLiteral("モータ型式選択の値が不正です。設定値を確認してください。"));
-        QCOMPARE(prompt->shown.last().title,
+        QCOMPARE(rig->prompt.shown.last().title,
                  english ? QStringLiteral("Error") : QStringLiteral("エラー"));
-        QVERIFY(link->queued().isEmpty());
-        QCOMPARE(g->EepWriteState, 0);
-        QVERIFY(editor->writeOn);
-        QCOMPARE(transfer->state(), ParamTransfer::State::Idle);
+        QVERIFY(rig->link.queued().isEmpty());
+        QCOMPARE(rig->g.EepWriteState, 0);
+        QVERIFY(rig->editor.writeOn);
+        QCOMPARE(rig->transfer.state(), ParamTransfer::State::Idle);
     }
     // The question comes in the same language as the rest.
-    editor->text[65] = QStringLiteral("0");
-    prompt->answer(Prompt::Answer::No);
-    transfer->StartWrite();
-    QCOMPARE(prompt->shown.last().text,
+    rig->editor.text[65] = QStringLiteral("0");
+    rig->prompt.answer(Prompt::Answer::No);
+    rig->transfer.StartWrite();
+    QCOMPARE(rig->prompt.shown.last().text,
              QStringLiteral("モータ型式選択が設定値と異なります。書込しますか？"));
-    QCOMPARE(prompt->shown.last().title, QStringLiteral("警告"));
+    QCOMPARE(rig->prompt.shown.last().title, QStringLiteral("警告"));
 }
 
 void TestTransfer::writeAndEepromWait_data()
@@ -377,40 +354,40 @@ void TestTransfer::writeAndEepromWait()
     QFETCH(bool, maintenance);
     QFETCH(QString, family);
     QFETCH(int, block1Values);
-    g->MaintenanceMode = maintenance;
+    rig->g.MaintenanceMode = maintenance;
     driveModel = family == "DV410" ? 7 : 256;
     status(family);
     readAll();
-    editor->text[65] = family == "DV410" ? QStringLiteral("5") : QStringLiteral("0");
-    editor->text[55] = QStringLiteral("1234");
+    rig->editor.text[65] = family == "DV410" ? QStringLiteral("5") : QStringLiteral("0");
+    rig->editor.text[55] = QStringLiteral("1234");
 
-    transfer->StartWrite();
-    QVERIFY(!editor->writeOn);
-    QCOMPARE(g->EepWriteState, 1);
+    rig->transfer.StartWrite();
+    QVERIFY(!rig->editor.writeOn);
+    QCOMPARE(rig->g.EepWriteState, 1);
     QCOMPARE(notices, QStringList{"show"});
     status(family);
     QCOMPARE(sent().split(';').size(), 2 + 50);
     reply("W", {});
-    QCOMPARE(g->EepWriteState, 2);
-    QVERIFY(editor->writeOn);
+    QCOMPARE(rig->g.EepWriteState, 2);
+    QVERIFY(rig->editor.writeOn);
     if (block1Values) {
         const QList<QByteArray> block1 = sent().split(';');
         QCOMPARE(block1.size(), 2 + block1Values);
         QCOMPARE(block1.at(0) + ';' + block1.at(1), QByteArray("W;01"));
         QCOMPARE(block1.at(2 + 5), QByteArray("4D2"));
         reply("W", {});
-        QCOMPARE(g->EepWriteState, 2);
+        QCOMPARE(rig->g.EepWriteState, 2);
     }
     QCOMPARE(sent(), QByteArray("S"));
-    QCOMPARE(g->PrmBlock, 0);
+    QCOMPARE(rig->g.PrmBlock, 0);
     QCOMPARE(notices, QStringList{"show"});  // one notice for the whole write
 
     status(family, 1u << 29);  // still storing
     QCOMPARE(notices, QStringList{"show"});
     status(family);
     QCOMPARE(notices, QStringList({"show", "hide"}));
-    QCOMPARE(g->EepWriteState, 0);
-    QCOMPARE(transfer->state(), ParamTransfer::State::Idle);
+    QCOMPARE(rig->g.EepWriteState, 0);
+    QCOMPARE(rig->transfer.state(), ParamTransfer::State::Idle);
 }
 
 void TestTransfer::lostWriteAnswer_data()
@@ -425,84 +402,84 @@ void TestTransfer::lostWriteAnswer()
     QFETCH(bool, retry);
     status();
     readAll();
-    editor->text[65] = QStringLiteral("5");
-    transfer->StartWrite();
+    rig->editor.text[65] = QStringLiteral("5");
+    rig->transfer.StartWrite();
     status();
-    const QByteArray block = line->last();
+    const QByteArray block = rig->line.last();
     QVERIFY(command(block).startsWith("W;00;"));
 
-    prompt->answer(retry ? Prompt::Answer::Retry : Prompt::Answer::Cancel);
+    rig->prompt.answer(retry ? Prompt::Answer::Retry : Prompt::Answer::Cancel);
     timeout();
-    QCOMPARE(prompt->texts(), QStringList{"Communication went wrong."});
+    QCOMPARE(rig->prompt.texts(), QStringList{"Communication went wrong."});
     QCOMPARE(notices, QStringList({"show", "hide"}));
-    QVERIFY(!editor->readOn);
-    QVERIFY(!editor->writeOn);
+    QVERIFY(!rig->editor.readOn);
+    QVERIFY(!rig->editor.writeOn);
 
     if (retry) {
-        QCOMPARE(line->last(), block);
+        QCOMPARE(rig->line.last(), block);
         reply("W", {});  // the sequence goes on
-        QCOMPARE(g->EepWriteState, 2);
-        QVERIFY(editor->writeOn);
-        QCOMPARE(transfer->state(), ParamTransfer::State::Idle);
+        QCOMPARE(rig->g.EepWriteState, 2);
+        QVERIFY(rig->editor.writeOn);
+        QCOMPARE(rig->transfer.state(), ParamTransfer::State::Idle);
     } else {
         QCOMPARE(sent(), QByteArray("S"));
-        QCOMPARE(g->PrmBlock, 0);
+        QCOMPARE(rig->g.PrmBlock, 0);
         reply("W", {});  // a late answer of the abandoned write changes nothing
-        QCOMPARE(g->EepWriteState, 0);
-        QVERIFY(!editor->writeOn);
+        QCOMPARE(rig->g.EepWriteState, 0);
+        QVERIFY(!rig->editor.writeOn);
     }
     // The next status answer re-adapts; a read can start again and completes.
     status();
-    QVERIFY(editor->readOn);
-    QVERIFY(!editor->writeOn);
+    QVERIFY(rig->editor.readOn);
+    QVERIFY(!rig->editor.writeOn);
     readAll();
-    QVERIFY(editor->writeOn);
+    QVERIFY(rig->editor.writeOn);
 }
 
 void TestTransfer::blockArrivingAfterCancelIsNotMisplaced()
 {
     status();
-    transfer->StartRead();
+    rig->transfer.StartRead();
     status();
     QCOMPARE(sent(), QByteArray("R;00"));
     // The answer to block 0 arrives late, while the failure message is open; the user cancels.
-    prompt->onShow = [this](const ScriptedPrompt::Shown &) { readReply(0, 49); };
-    prompt->answer(Prompt::Answer::Cancel);
+    rig->prompt.onShow = [this](const ScriptedPrompt::Shown &) { readReply(0, 49); };
+    rig->prompt.answer(Prompt::Answer::Cancel);
     timeout();
     QCOMPARE(sent(), QByteArray("R;01"));
-    QCOMPARE(g->PrmBlock, 0);
-    const QStringList before = editor->text;
+    QCOMPARE(rig->g.PrmBlock, 0);
+    const QStringList before = rig->editor.text;
     readReply(50, 79);
-    QCOMPARE(editor->text, before);  // block 1 never lands in boxes 0..49
-    QCOMPARE(g->PrmBlock, 0);
+    QCOMPARE(rig->editor.text, before);  // block 1 never lands in boxes 0..49
+    QCOMPARE(rig->g.PrmBlock, 0);
     QCOMPARE(sent(), QByteArray("S"));
 }
 
 void TestTransfer::writeCancelledWhileBlockOnItsWayEnds()
 {
-    g->MaintenanceMode = true;
+    rig->g.MaintenanceMode = true;
     status();
     readAll();
-    editor->text[65] = QStringLiteral("5");
-    transfer->StartWrite();
+    rig->editor.text[65] = QStringLiteral("5");
+    rig->transfer.StartWrite();
     status();
     QVERIFY(sent().startsWith("W;00;"));
     // Block 0's acknowledgement arrives late, while the failure message is open, and sends
     // block 1; the user cancels (and is told once more, as the write had gone on).
     bool late = true;
-    prompt->onShow = [this, &late](const ScriptedPrompt::Shown &) {
+    rig->prompt.onShow = [this, &late](const ScriptedPrompt::Shown &) {
         if (std::exchange(late, false))
             reply("W", {});
     };
-    prompt->answer(Prompt::Answer::Cancel);
-    prompt->answer(Prompt::Answer::Cancel);
+    rig->prompt.answer(Prompt::Answer::Cancel);
+    rig->prompt.answer(Prompt::Answer::Cancel);
     timeout();
-    QCOMPARE(prompt->shown.size(), 2);
+    QCOMPARE(rig->prompt.shown.size(), 2);
     QVERIFY(sent().startsWith("W;01;"));
-    QCOMPARE(g->PrmBlock, 0);
+    QCOMPARE(rig->g.PrmBlock, 0);
     reply("W", {});  // block 1's acknowledgement starts nothing again
     QCOMPARE(sent(), QByteArray("S"));
-    QCOMPARE(transfer->state(), ParamTransfer::State::Idle);
+    QCOMPARE(rig->transfer.state(), ParamTransfer::State::Idle);
 }
 
 void TestTransfer::shortReadAnswerTakesNothing_data()
@@ -521,24 +498,24 @@ void TestTransfer::shortReadAnswerTakesNothing()
     QFETCH(int, block);
     QFETCH(int, values);
     status(family);
-    transfer->StartRead();
+    rig->transfer.StartRead();
     status(family);
     if (block == 1)
         readReply(0, 49);
-    const QStringList before = editor->text;
-    const QStringList lastAccepted = g->PrmValueTable;
-    prompt->answer(Prompt::Answer::Ok);
+    const QStringList before = rig->editor.text;
+    const QStringList lastAccepted = rig->g.PrmValueTable;
+    rig->prompt.answer(Prompt::Answer::Ok);
     // The missing fields would come from older answers still in RecvDt.
     readReply(50 * block, 50 * block + values - 1);
-    QCOMPARE(prompt->titles(), QStringList{"Error"});
-    QCOMPARE(editor->text, before);
-    QCOMPARE(g->PrmValueTable, lastAccepted);
+    QCOMPARE(rig->prompt.titles(), QStringList{"Error"});
+    QCOMPARE(rig->editor.text, before);
+    QCOMPARE(rig->g.PrmValueTable, lastAccepted);
     QCOMPARE(sent(), QByteArray("S"));
-    QCOMPARE(g->PrmBlock, 0);
-    QVERIFY(editor->readOn);
-    QVERIFY(!editor->writeOn);  // no complete read
+    QCOMPARE(rig->g.PrmBlock, 0);
+    QVERIFY(rig->editor.readOn);
+    QVERIFY(!rig->editor.writeOn);  // no complete read
     readAll();
-    QVERIFY(editor->writeOn);
+    QVERIFY(rig->editor.writeOn);
 }
 
 void TestTransfer::windowCommandGoesFirst_data()
@@ -556,16 +533,16 @@ void TestTransfer::windowCommandGoesFirst()
 {
     QFETCH(QString, when);
     QFETCH(QByteArray, block);
-    g->MaintenanceMode = true;
+    rig->g.MaintenanceMode = true;
     status();
     readAll();
-    editor->text[65] = QStringLiteral("5");
-    const auto command = [this] { link->queueCommand("SVON"); };
+    rig->editor.text[65] = QStringLiteral("5");
+    const auto command = [this] { rig->link.queueCommand("SVON"); };
     if (when == "start read" || when == "start write") {
         command();
-        when == "start read" ? transfer->StartRead() : transfer->StartWrite();
+        when == "start read" ? rig->transfer.StartRead() : rig->transfer.StartWrite();
     } else {
-        when == "read" ? transfer->StartRead() : transfer->StartWrite();
+        when == "read" ? rig->transfer.StartRead() : rig->transfer.StartWrite();
         status();
         command();
         when == "read" ? readReply(0, 49) : reply("W", {});
@@ -579,42 +556,42 @@ void TestTransfer::windowCommandGoesFirst()
 
 void TestTransfer::noTransferStartsTwice()
 {
-    g->MaintenanceMode = true;
+    rig->g.MaintenanceMode = true;
     status();
     readAll();
 
     // A read runs: neither button starts anything else.
-    transfer->StartRead();
-    transfer->StartWrite();
-    transfer->StartRead();
+    rig->transfer.StartRead();
+    rig->transfer.StartWrite();
+    rig->transfer.StartRead();
     status();
     QCOMPARE(sent(), QByteArray("R;00"));
     readReply(0, 49);
-    transfer->StartWrite();
+    rig->transfer.StartWrite();
     QCOMPARE(sent(), QByteArray("R;01"));
     readReply(50, 79);
-    QVERIFY(editor->writeOn);
+    QVERIFY(rig->editor.writeOn);
 
     // Block 0 acknowledged, block 1 on its way: the write button is on again, but a click
     // must not restart the write nor start a read.
-    editor->text[65] = QStringLiteral("5");
-    transfer->StartWrite();
+    rig->editor.text[65] = QStringLiteral("5");
+    rig->transfer.StartWrite();
     status();
     reply("W", {});
-    QVERIFY(editor->writeOn);
+    QVERIFY(rig->editor.writeOn);
     QVERIFY(sent().startsWith("W;01;"));
-    transfer->StartWrite();
-    transfer->StartRead();
-    QVERIFY(link->queued().isEmpty());
-    QCOMPARE(g->PrmBlock, 1);
+    rig->transfer.StartWrite();
+    rig->transfer.StartRead();
+    QVERIFY(rig->link.queued().isEmpty());
+    QCOMPARE(rig->g.PrmBlock, 1);
     reply("W", {});
-    QCOMPARE(g->PrmBlock, 0);
+    QCOMPARE(rig->g.PrmBlock, 0);
     QCOMPARE(sent(), QByteArray("S"));
 
     // A repeated read answer after the read has ended overwrites nothing.
-    const QStringList before = editor->text;
+    const QStringList before = rig->editor.text;
     readReply(50, 79);
-    QCOMPARE(editor->text, before);
+    QCOMPARE(rig->editor.text, before);
 }
 
 void TestTransfer::familyAdaptationAndWriteButton_data()
@@ -640,21 +617,21 @@ void TestTransfer::familyAdaptationAndWriteButton()
     QFETCH(QStringList, steps);
     QFETCH(bool, read);
     QFETCH(bool, write);
-    editor->readOn = false;  // as after a time-out: only the adaptation turns it on
-    QCOMPARE(g->FamilyKnown, 0);
+    rig->editor.readOn = false;  // as after a time-out: only the adaptation turns it on
+    QCOMPARE(rig->g.FamilyKnown, 0);
     for (const QString &step : steps) {
         if (step == "read") {
             readAll();
         } else if (step == "timeout") {
             timeout();
-            QVERIFY(!editor->readOn);
+            QVERIFY(!rig->editor.readOn);
         } else {
             status(step);
         }
     }
-    QCOMPARE(editor->readOn, read);
-    QCOMPARE(editor->writeOn, write);
-    QCOMPARE(g->FamilyKnown, 1);
+    QCOMPARE(rig->editor.readOn, read);
+    QCOMPARE(rig->editor.writeOn, write);
+    QCOMPARE(rig->g.FamilyKnown, 1);
 }
 
 void TestTransfer::writeBlock_data()
@@ -702,33 +679,33 @@ void TestTransfer::writeBlockValues()
 void TestTransfer::timeoutHidesEepromNotice()
 {
     // A notice left over on a quiet line goes with the next time-out, without a message.
-    g->EepWriteState = 1;
+    rig->g.EepWriteState = 1;
     status();
     timeout();
     QCOMPARE(notices, QStringList{"hide"});
-    QCOMPARE(g->EepWriteState, 0);
-    QVERIFY(prompt->shown.isEmpty());
+    QCOMPARE(rig->g.EepWriteState, 0);
+    QVERIFY(rig->prompt.shown.isEmpty());
 
     // A write acknowledged while the failure message is open: the notice goes and the message
     // comes once more.
     notices.clear();
     status();
     readAll();
-    editor->text[65] = QStringLiteral("5");
-    transfer->StartWrite();
+    rig->editor.text[65] = QStringLiteral("5");
+    rig->transfer.StartWrite();
     status();
     QVERIFY(sent().startsWith("W;00;"));
-    prompt->onShow = [this](const ScriptedPrompt::Shown &) {
-        prompt->onShow = nullptr;
+    rig->prompt.onShow = [this](const ScriptedPrompt::Shown &) {
+        rig->prompt.onShow = nullptr;
         reply("W", {});  // the late acknowledgement
     };
-    prompt->answer(Prompt::Answer::Cancel);
-    prompt->answer(Prompt::Answer::Ok);
+    rig->prompt.answer(Prompt::Answer::Cancel);
+    rig->prompt.answer(Prompt::Answer::Ok);
     timeout();
-    QCOMPARE(prompt->shown.size(), 2);
-    QCOMPARE(prompt->shown[1].text, prompt->shown[0].text);
+    QCOMPARE(rig->prompt.shown.size(), 2);
+    QCOMPARE(rig->prompt.shown[1].text, rig->prompt.shown[0].text);
     QCOMPARE(notices, QStringList({"show", "hide", "hide"}));
-    QCOMPARE(g->EepWriteState, 0);
+    QCOMPARE(rig->g.EepWriteState, 0);
 }
 
 KTV_TEST_MAIN(TestTransfer)

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "LinkRig.h"
 #include "Numbers.h"
 #include "ParamTransfer.h"
 #include "Requests.h"
+#include "StatusHandler.h"
 
 #include <QByteArray>
 #include <QList>
@@ -33,6 +35,16 @@ struct FakeEditor
                 [this] { return readOn; },
                 [this] { return writeOn; }};
     }
+};
+
+// The transfer on a link, with the editor stood in for and the status handler beside it.
+template <class Line = FakeSerialLine>
+struct TransferRig : LinkRig<Line>
+{
+    using LinkRig<Line>::LinkRig;
+    FakeEditor editor;
+    StatusHandler statusHandler{this->g, this->link};
+    ParamTransfer transfer{this->g, this->link, this->prompt, editor.access()};
 };
 
 // Answer frames as the drive sends them, and the command of a request frame.

@@ -3,8 +3,8 @@
 #include "CommComm.h"
 #include "DriveLink.h"
 #include "EEPROMWriteForm.h"
-#include "FakeSerialLine.h"
 #include "IOMon.h"
+#include "LinkRig.h"
 #include "MDItbl.h"
 #include "MenteAlarm.h"
 #include "Mon2.h"
@@ -38,47 +38,38 @@ private Q_SLOTS:
 
 private:
     void start(bool maintenance);
-    void feed(const QByteArray &frame) { line->feed(frame); }
+    void feed(const QByteArray &frame) { rig->line.feed(frame); }
     // The drive answers the outstanding request (a status answer for "S").
     void answerPoll()
     {
-        const QByteArray kind = framing::kindOf(link->outstanding());
+        const QByteArray kind = framing::kindOf(rig->link.outstanding());
         feed(kind == "S" ? frames::status("DV410", 0, 7) : frames::answer(kind));
     }
     // A status answer, once the window's poll that may be outstanding has had its own answer.
     void status(quint32 word = 0)
     {
-        if (link->outstanding() == "IO")
+        if (rig->link.outstanding() == "IO")
             answerPoll();
         feed(frames::status("DV410", word, 7));
     }
-    QByteArray sent() const { return command(line->last()); }
+    QByteArray sent() const { return command(rig->line.last()); }
     Prm_Writ *editor() const { return window->prmWrit(); }
     void readAll();
 
-    AppGlobals *g = nullptr;
-    FakeSerialLine *line = nullptr;
-    ScriptedPrompt *prompt = nullptr;
-    DriveLink *link = nullptr;
-    MDItbl *window = nullptr;
+    std::unique_ptr<LinkRig<>> rig;
+    std::unique_ptr<MDItbl> window;
 };
 
 void TestTransferWindow::init()
 {
-    g = new AppGlobals;
-    line = new FakeSerialLine;
-    prompt = new ScriptedPrompt;
-    link = new DriveLink(*g, *line, *prompt);
-    window = new MDItbl(*g, *link, *prompt);
+    rig = std::make_unique<LinkRig<>>();
+    window = std::make_unique<MDItbl>(rig->g, rig->link, rig->prompt);
 }
 
 void TestTransferWindow::cleanup()
 {
-    delete window;
-    delete link;
-    delete prompt;
-    delete line;
-    delete g;
+    window.reset();
+    rig.reset();
 }
 
 void TestTransferWindow::start(bool maintenance)
@@ -163,10 +154,10 @@ void TestTransferWindow::lostWriteHidesNoticeAndDisablesButtons()
     answerPoll();
     QVERIFY(sent().startsWith("W;00;"));
     QVERIFY(window->eepromWriteForm()->isVisible());
-    prompt->answer(Prompt::Answer::Cancel);
+    rig->prompt.answer(Prompt::Answer::Cancel);
     for (int i = 0; i < 16; ++i)
-        link->tick();
-    QCOMPARE(prompt->texts(), QStringList{"Communication went wrong."});
+        rig->link.tick();
+    QCOMPARE(rig->prompt.texts(), QStringList{"Communication went wrong."});
     QVERIFY(!window->eepromWriteForm()->isVisible());
     QVERIFY(!editor()->CmdRW[0]->isEnabled());
     QVERIFY(!editor()->CmdRW[1]->isEnabled());
@@ -229,8 +220,8 @@ void TestTransferWindow::familyAdaptationAcrossWindows()
     for (const QString &family : families)
         feed(frames::status(family, 0, 7));
 
-    QCOMPARE(g->FamilyKnown, 1);
-    QCOMPARE(g->DriveFamily, families.last());
+    QCOMPARE(rig->g.FamilyKnown, 1);
+    QCOMPARE(rig->g.DriveFamily, families.last());
     QVERIFY(editor()->CmdRW[0]->isEnabled());
     QVERIFY(!editor()->CmdRW[1]->isEnabled());
     Mon2 *mon2 = window->mon2();

@@ -2,9 +2,9 @@
 #include "AppGlobals.h"
 #include "DriveLink.h"
 #include "HMon.h"
+#include "LinkRig.h"
 #include "MDItbl.h"
 #include "MenteAlarm.h"
-#include "NullLine.h"
 #include "Prm_Writ.h"
 #include "QtLanguage.h"
 #include "ScriptedPrompt.h"
@@ -27,12 +27,8 @@
 
 namespace {
 
-struct Shell
+struct Shell : LinkRig<>
 {
-    AppGlobals g;
-    ScriptedPrompt prompt;
-    NullLine line;
-    DriveLink link{g, line, prompt};
     std::unique_ptr<MDItbl> window;
 
     explicit Shell(const QString &language = QStringLiteral("English"), bool maintenance = false)

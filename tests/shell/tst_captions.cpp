@@ -7,6 +7,7 @@
 #include "FakeSerialLine.h"
 #include "HMon.h"
 #include "IOMon.h"
+#include "LinkRig.h"
 #include "MDItbl.h"
 #include "MenteAlarm.h"
 #include "Mon2.h"
@@ -35,12 +36,8 @@
 namespace {
 
 // The whole program in one language: main window, link on a fake line, scripted prompts.
-struct Program
+struct Program : LinkRig<>
 {
-    AppGlobals g;
-    ScriptedPrompt prompt;
-    FakeSerialLine line;
-    DriveLink link{g, line, prompt};
     std::unique_ptr<MDItbl> window;
 
     explicit Program(const QString &language,

@@ -10,6 +10,7 @@
 #include "Framing.h"
 #include "HMon.h"
 #include "IOMon.h"
+#include "LinkRig.h"
 #include "MDItbl.h"
 #include "Mon2.h"
 #include "OperatorTexts.h"
@@ -46,12 +47,8 @@ QByteArray frameOf(const QByteArray &body)
     return framing::STX + QByteArray("99;") + body + framing::ETX;
 }
 
-struct Program
+struct Program : LinkRig<>
 {
-    AppGlobals g;
-    ScriptedPrompt prompt;
-    FakeSerialLine line;
-    DriveLink link{g, line, prompt};
     SimDrive drive;
     std::unique_ptr<MDItbl> window;
 

@@ -10,6 +10,7 @@
 #include "FakeSerialLine.h"
 #include "Framing.h"
 #include "HMon.h"
+#include "LinkRig.h"
 #include "MDItbl.h"
 #include "ParamTransfer.h"
 #include "Prm_Writ.h"
@@ -118,17 +119,13 @@ private:
 };
 
 // One program, one drive, one seed.
-struct Session
+struct Session : LinkRig<WatchedLine, RandomPrompt>
 {
     quint32 seed;
     int steps;
     QRandomGenerator rng;
     QTemporaryDir dir;
-    AppGlobals g;
-    WatchedLine line;
-    RandomPrompt prompt;
     SimDrive drive;
-    DriveLink link{g, line, prompt};
     MDItbl window{g, link, prompt};
 
     struct Late

@@ -1,9 +1,9 @@
 #include "AppGlobals.h"
 #include "DriveLink.h"
 #include "EEPROMWriteForm.h"
+#include "LinkRig.h"
 #include "MDItbl.h"
 #include "MenteAlarm.h"
-#include "NullLine.h"
 #include "Prm_Writ.h"
 #include "ScriptedPrompt.h"
 #include "SerialLine.h"
@@ -23,12 +23,8 @@
 
 namespace {
 
-struct Shell
+struct Shell : LinkRig<>
 {
-    AppGlobals g;
-    ScriptedPrompt prompt;
-    NullLine line;
-    DriveLink link{g, line, prompt};
     std::unique_ptr<MDItbl> window;
 
     explicit Shell(const StartupSettings &settings = {})

@@ -64,6 +64,8 @@ public:
     // Delivers bytes as the port would, in one chunk.
     void feed(const QByteArray &bytes) { Q_EMIT received(bytes); }
     QByteArray last() const { return written.isEmpty() ? QByteArray() : written.last(); }
+    // Everything written, as one run of bytes.
+    QByteArray writtenBytes() const { return written.join(); }
     // The frames written since the last call, as bare commands (STX "99;" and EOT taken off).
     QList<QByteArray> takeCommands()
     {

@@ -1,14 +1,12 @@
 // The status, I/O and alarm views and the command panel against the simulated drive: requests
 // go through the real link, answers come from the drive's own protocol code.
 #include "Alarm.h"
-#include "AppGlobals.h"
 #include "CommComm.h"
-#include "DriveLink.h"
 #include "IOMon.h"
+#include "LinkRig.h"
 #include "MenteAlarm.h"
 #include "Mon2.h"
-#include "ScriptedPrompt.h"
-#include "SimDrive.h"
+#include "SimLine.h"
 #include "StatusHandler.h"
 #include "TestMain.h"
 #include "ViewsLogic.h"
@@ -16,42 +14,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
-
-namespace {
-
-// A serial line wired to a simulated drive. Answers are held until the test delivers them, so
-// that the link never re-enters its receive path from its own write.
-class SimLine : public SerialLine
-{
-public:
-    explicit SimLine(SimDrive &drive) : m_drive(drive) {}
-    OpenResult open(const QString &) override
-    {
-        m_open = true;
-        return OpenResult::Ok;
-    }
-    void close() override { m_open = false; }
-    bool isOpen() const override { return m_open; }
-    QString settings() const override { return QStringLiteral("9600,N,8,1"); }
-    QString setSettings(const QString &) override { return {}; }
-    void write(const QByteArray &bytes) override { m_pending += m_drive.receive(bytes); }
-    QByteArray readPending() override { return {}; }
-
-    // Delivers what the drive has answered so far.
-    void deliver()
-    {
-        const QByteArray bytes = std::exchange(m_pending, {});
-        if (!bytes.isEmpty())
-            Q_EMIT received(bytes);
-    }
-
-private:
-    SimDrive &m_drive;
-    QByteArray m_pending;
-    bool m_open = false;
-};
-
-}  // namespace
+#include <memory>
 
 class TestViewsSim : public QObject
 {
@@ -73,66 +36,63 @@ private:
     {
         for (int i = 0; i < turns; ++i) {
             drive->advance(msPerTurn);
-            line->deliver();
+            rig->line.deliver();
         }
     }
 
-    SimDrive *drive = nullptr;
-    SimLine *line = nullptr;
-    AppGlobals *g = nullptr;
-    ScriptedPrompt *prompt = nullptr;
-    DriveLink *link = nullptr;
-    StatusHandler *status = nullptr;
-    Mon2 *mon2 = nullptr;
-    IOMon *io = nullptr;
-    Alarm *alarm = nullptr;
-    MenteAlarm *mente = nullptr;
-    CommComm *panel = nullptr;
+    std::unique_ptr<SimDrive> drive;
+    std::unique_ptr<LinkRig<SimLine>> rig;
+    std::unique_ptr<StatusHandler> status;
+    std::unique_ptr<Mon2> mon2;
+    std::unique_ptr<IOMon> io;
+    std::unique_ptr<Alarm> alarm;
+    std::unique_ptr<MenteAlarm> mente;
+    std::unique_ptr<CommComm> panel;
     QString active;
     QList<QByteArray> commands;  // as the drive received them
 };
 
 void TestViewsSim::init()
 {
-    drive = new SimDrive(SimDrive::Family::DV730);
-    line = new SimLine(*drive);
-    g = new AppGlobals;
-    g->LanguageMode = QStringLiteral("English");
-    g->MaintenanceMode = true;
-    prompt = new ScriptedPrompt;
-    link = new DriveLink(*g, *line, *prompt);
-    status = new StatusHandler(*g, *link);
-    mon2 = new Mon2(*g, *link, *prompt);
-    io = new IOMon(*g, *link, *prompt);
-    alarm = new Alarm(*g, *link, *prompt);
-    mente = new MenteAlarm(*g, *link, *prompt);
-    panel = new CommComm(*g, *link, *prompt);
+    drive = std::make_unique<SimDrive>(SimDrive::Family::DV730);
+    rig = std::make_unique<LinkRig<SimLine>>(drive.get());
+    AppGlobals &g = rig->g;
+    g.LanguageMode = QStringLiteral("English");
+    g.MaintenanceMode = true;
+    status = std::make_unique<StatusHandler>(g, rig->link);
+    mon2 = std::make_unique<Mon2>(g, rig->link, rig->prompt);
+    io = std::make_unique<IOMon>(g, rig->link, rig->prompt);
+    alarm = std::make_unique<Alarm>(g, rig->link, rig->prompt);
+    mente = std::make_unique<MenteAlarm>(g, rig->link, rig->prompt);
+    panel = std::make_unique<CommComm>(g, rig->link, rig->prompt);
     mon2->applyCaptions(true);
     io->applyCaptions(true);
     alarm->applyCaptions(true);
     mente->applyCaptions(true);
     panel->applyCaptions(true);
     mon2->setMaintenanceView(true);
-    connect(status, &StatusHandler::statusFlags, mon2, &Mon2::updateStatusFlags);
-    connect(status, &StatusHandler::pointValue, panel, &CommComm::showPoint);
-    connect(status, &StatusHandler::panelLamps, panel, &CommComm::showLamps);
+    connect(status.get(), &StatusHandler::statusFlags, mon2.get(), &Mon2::updateStatusFlags);
+    connect(status.get(), &StatusHandler::pointValue, panel.get(), &CommComm::showPoint);
+    connect(status.get(), &StatusHandler::panelLamps, panel.get(), &CommComm::showLamps);
     active.clear();
     commands.clear();
-    link->setActiveTagSource([this] { return active; });
-    connect(drive, &SimDrive::exchanged, this,
+    rig->link.setActiveTagSource([this] { return active; });
+    connect(drive.get(), &SimDrive::exchanged, this,
             [this](const QByteArray &command, const QByteArray &) { commands << command; });
-    link->CommStart();
+    rig->link.CommStart();
     run(2);  // the first status answer adapts the windows to the drive's family
 }
 
 void TestViewsSim::cleanup()
 {
-    for (QObject *o : std::initializer_list<QObject *>{panel, mente, alarm, io, mon2, status, link})
-        delete o;
-    delete prompt;
-    delete g;
-    delete line;
-    delete drive;
+    panel.reset();
+    mente.reset();
+    alarm.reset();
+    io.reset();
+    mon2.reset();
+    status.reset();
+    rig.reset();
+    drive.reset();
 }
 
 void TestViewsSim::eachWindowAlternatesItsRequestWithStatus_data()
@@ -178,14 +138,14 @@ void TestViewsSim::servoAndJogFromThePanel()
     QVERIFY(panel->LblON[0]->autoFillBackground());
     QVERIFY(!panel->LblOFF[0]->autoFillBackground());
 
-    QTest::keyClick(panel, Qt::Key_F1);  // forward jog
+    QTest::keyClick(panel.get(), Qt::Key_F1);  // forward jog
     run(40, 20);
     QVERIFY2(drive->speed() > 0, qPrintable(drive->describe()));
     QVERIFY(panel->LblON[6]->autoFillBackground());
     QVERIFY(!panel->LblOFF[6]->autoFillBackground());
     QVERIFY(mon2->LblDt[0]->text().toInt() > 0);
 
-    QTest::keyClick(panel, Qt::Key_F3);  // jog stop
+    QTest::keyClick(panel.get(), Qt::Key_F3);  // jog stop
     run(60, 20);
     QVERIFY(panel->LblOFF[6]->autoFillBackground());
     QVERIFY(!panel->LblON[6]->autoFillBackground());
@@ -201,7 +161,7 @@ void TestViewsSim::alarmLampHistoryResetAndClear()
     QCOMPARE(alarm->LblHist[0]->text(), QStringLiteral("Regeneration Abnormal"));
     QCOMPARE(mon2->LblSS[0]->text(), views::kOn);  // the status word's alarm bit
 
-    QTest::keyClick(alarm, Qt::Key_F1);
+    QTest::keyClick(alarm.get(), Qt::Key_F1);
     run(4);
     QVERIFY(commands.contains("ARST"));
     QCOMPARE(drive->alarmWord(), 0u);
@@ -212,7 +172,7 @@ void TestViewsSim::alarmLampHistoryResetAndClear()
     QCOMPARE(mente->LblHist[0]->text(), QStringLiteral("Regeneration Abnormal"));
 
     active = QStringLiteral("0");
-    QTest::keyClick(alarm, Qt::Key_F2);
+    QTest::keyClick(alarm.get(), Qt::Key_F2);
     run(4);
     QVERIFY(commands.contains("HCL"));
     QCOMPARE(alarm->LblHist[0]->text(), QString());
@@ -246,7 +206,7 @@ void TestViewsSim::firstFamilyDrive()
     QCOMPARE(panel->CmbMON->itemText(16), QStringLiteral("10:Servo Status"));
 
     commands.clear();
-    QTest::keyClick(panel, Qt::Key_F4);  // no PINT for this family
+    QTest::keyClick(panel.get(), Qt::Key_F4);  // no PINT for this family
     QTest::keyClick(panel->CmbMON, Qt::Key_F5);
     run(4);
     QVERIFY(!commands.contains("PINT"));
@@ -254,7 +214,7 @@ void TestViewsSim::firstFamilyDrive()
     QVERIFY(commands.contains("MON;0"));
 
     panel->CmdON[0]->click();
-    QTest::keyClick(panel, Qt::Key_F2);  // reverse jog, given before the servo-on has left
+    QTest::keyClick(panel.get(), Qt::Key_F2);  // reverse jog, given before the servo-on has left
     run(2);
     QVERIFY(commands.contains("NJOG"));
     QVERIFY(!commands.contains("SVON"));  // replaced, as a queued command is

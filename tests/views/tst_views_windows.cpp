@@ -2,9 +2,9 @@
 #include "AppGlobals.h"
 #include "DriveLink.h"
 #include "IOMon.h"
+#include "LinkRig.h"
 #include "MenteAlarm.h"
 #include "Mon2.h"
-#include "NullLine.h"
 #include "Requests.h"
 #include "ScriptedPrompt.h"
 #include "TestMain.h"
@@ -84,32 +84,23 @@ private Q_SLOTS:
     void keysReachTheActivatedWindow();
 
 private:
-    AppGlobals *g = nullptr;
-    NullLine *line = nullptr;
-    ScriptedPrompt *prompt = nullptr;
-    DriveLink *link = nullptr;
+    std::unique_ptr<LinkRig<>> rig;
 };
 
 void TestViewsWindows::init()
 {
-    g = new AppGlobals;
-    g->LanguageMode = QStringLiteral("English");
-    line = new NullLine;
-    prompt = new ScriptedPrompt;
-    link = new DriveLink(*g, *line, *prompt);
+    rig = std::make_unique<LinkRig<>>();
+    rig->g.LanguageMode = QStringLiteral("English");
 }
 
 void TestViewsWindows::cleanup()
 {
-    delete link;
-    delete prompt;
-    delete line;
-    delete g;
+    rig.reset();
 }
 
 void TestViewsWindows::mon2StatusRowsFromStatusAnswer()
 {
-    Mon2 w(*g, *link, *prompt);
+    Mon2 w(rig->g, rig->link, rig->prompt);
     w.updateStatusFlags(0xFFFFFFFFu);
     w.updateStatusFlags(0x80000000u);
     for (int k = 0; k < views::kStatusLabels; ++k)
@@ -119,7 +110,7 @@ void TestViewsWindows::mon2StatusRowsFromStatusAnswer()
 
 void TestViewsWindows::mon2SameWordTwiceLeavesRowsAlone()
 {
-    Mon2 w(*g, *link, *prompt);
+    Mon2 w(rig->g, rig->link, rig->prompt);
     w.updateStatusFlags(0x80000000u);
     // A caption the rule leaves alone while the bit stays set: a rewrite would replace it.
     w.LblSS[6]->setText(QStringLiteral(": ON "));
@@ -131,8 +122,8 @@ void TestViewsWindows::mon2SameWordTwiceLeavesRowsAlone()
 
 void TestViewsWindows::mon2NumericValuesAndMemoryCells()
 {
-    Mon2 w(*g, *link, *prompt);
-    setAnswer(*g, "VV",
+    Mon2 w(rig->g, rig->link, rig->prompt);
+    setAnswer(rig->g, "VV",
               {0xA0, 0xA1, 0xA2, 0xA3, 0xA4, 0xA5, 0xA6, 0xA7, -1, 0, 0, 0, 0, 0, 0x1F, 321, -1});
     w.OnVV();
     QCOMPARE(w.LblDmp1[0]->text(), QStringLiteral("A0"));
@@ -144,8 +135,8 @@ void TestViewsWindows::mon2NumericValuesAndMemoryCells()
     QCOMPARE(w.LblDt[7]->text(), QStringLiteral("0"));
 
     // A short answer after a longer one of another kind: what it does not carry stays.
-    g->RecvDt[17] = 0x77;
-    setAnswer(*g, "VV", {1, 2, 3, 4, 5, 6, 7, 8, 9});
+    rig->g.RecvDt[17] = 0x77;
+    setAnswer(rig->g, "VV", {1, 2, 3, 4, 5, 6, 7, 8, 9});
     w.OnVV();
     QCOMPARE(w.LblDt[0]->text(), QStringLiteral("9"));
     QCOMPARE(w.LblDt[1]->text(), QStringLiteral("0"));
@@ -174,8 +165,8 @@ void TestViewsWindows::mon2RowsByModeAndFamily()
     QFETCH(bool, maintenance);
     QFETCH(QStringList, families);
     QFETCH(QList<int>, shown);
-    Mon2 w(*g, *link, *prompt);
-    g->MaintenanceMode = maintenance;
+    Mon2 w(rig->g, rig->link, rig->prompt);
+    rig->g.MaintenanceMode = maintenance;
     if (maintenance)
         w.setMaintenanceView(true);
     for (const QString &f : families)
@@ -190,7 +181,7 @@ void TestViewsWindows::mon2RowsByModeAndFamily()
 
 void TestViewsWindows::mon2AddressBoxTakesHexOnly()
 {
-    Mon2 w(*g, *link, *prompt);
+    Mon2 w(rig->g, rig->link, rig->prompt);
     w.TxtAdr[0]->clear();
     QTest::keyClicks(w.TxtAdr[0], QStringLiteral("1g2z8a9"));
     QCOMPARE(w.TxtAdr[0]->text(), QStringLiteral("128A"));
@@ -198,28 +189,28 @@ void TestViewsWindows::mon2AddressBoxTakesHexOnly()
 
 void TestViewsWindows::mon2F1QueuesPeakReset()
 {
-    Mon2 w(*g, *link, *prompt);
+    Mon2 w(rig->g, rig->link, rig->prompt);
     w.setMaintenanceView(true);
     QTest::keyClick(w.TxtAdr[0], Qt::Key_F1);  // from a text box as well
-    QCOMPARE(slot(*link), framed("TRST"));
-    link->queueCommand("X");
+    QCOMPARE(slot(rig->link), framed("TRST"));
+    rig->link.queueCommand("X");
     QTest::keyClick(&w, Qt::Key_F1, Qt::NoModifier);
-    QCOMPARE(slot(*link), framed("TRST"));
-    link->queueCommand("X");
+    QCOMPARE(slot(rig->link), framed("TRST"));
+    rig->link.queueCommand("X");
     QTest::keyClick(&w, Qt::Key_F2);
-    QCOMPARE(link->queued(), QByteArray("X"));
+    QCOMPARE(rig->link.queued(), QByteArray("X"));
 }
 
 void TestViewsWindows::ioMonRowsFromDesignedCaptions()
 {
     // Word 0 turns every driven row on, except the rows designed ": OPEN"; outputs 6..9 have
     // no bit and keep their caption.
-    IOMon w(*g, *link, *prompt);
-    g->RecvDt[0] = 0;
-    setAnswer(*g, "IO", {});  // no I/O word: nothing changes
+    IOMon w(rig->g, rig->link, rig->prompt);
+    rig->g.RecvDt[0] = 0;
+    setAnswer(rig->g, "IO", {});  // no I/O word: nothing changes
     w.OnIO();
     QCOMPARE(w.LblIN[0]->text(), kOff);
-    setAnswer(*g, "IO", {0});
+    setAnswer(rig->g, "IO", {0});
     w.OnIO();
     QStringList in, out;
     for (QLabel *l : w.LblIN)
@@ -240,7 +231,7 @@ void TestViewsWindows::ioMonRowsFromDesignedCaptions()
 
 void TestViewsWindows::ioMonSecondFamilyNames()
 {
-    IOMon w(*g, *link, *prompt);
+    IOMon w(rig->g, rig->link, rig->prompt);
     QVERIFY(w.LblOUT[3]->isHidden());
     w.adaptFamily(QStringLiteral("DV730"));
     QCOMPARE(w.LblIO[0]->text(), QStringLiteral("IN1"));
@@ -260,12 +251,12 @@ void TestViewsWindows::ioMonSecondFamilyNames()
 
 void TestViewsWindows::alarmLampsAndHistory()
 {
-    Alarm w(*g, *link, *prompt);
+    Alarm w(rig->g, rig->link, rig->prompt);
     w.applyCaptions(true);
     const QColor red(255, 0, 0), grey(128, 128, 128);
 
     // Bit 14 has no lamp: the line stays as it was (empty).
-    setAnswer(*g, "ALM", {0x1001, 0x0C, 0x2000, 0x4000, 0, 0, 0, 0, 0});
+    setAnswer(rig->g, "ALM", {0x1001, 0x0C, 0x2000, 0x4000, 0, 0, 0, 0, 0});
     w.OnALM();
     for (int b = 0; b < views::kAlarmLamps; ++b)
         QCOMPARE(lampColour(w.LblAlarm[b]), b == 0 || b == 12 ? red : grey);
@@ -274,7 +265,7 @@ void TestViewsWindows::alarmLampsAndHistory()
     QCOMPARE(w.LblHist[2]->text(), QString());
 
     // An entry with no alarm bit in range leaves its line as it was; 0 empties it.
-    setAnswer(*g, "ALM", {0, static_cast<qint32>(0x80000000u), 0});
+    setAnswer(rig->g, "ALM", {0, static_cast<qint32>(0x80000000u), 0});
     w.OnALM();
     QCOMPARE(w.LblHist[0]->text(), QStringLiteral("Encoder Disconnection Abnormal"));
     QCOMPARE(w.LblHist[1]->text(), QString());
@@ -282,9 +273,9 @@ void TestViewsWindows::alarmLampsAndHistory()
         QCOMPARE(lampColour(lamp), grey);
 
     // Lines past the end of a short answer keep their text, whatever the table holds there.
-    setAnswer(*g, "ALM", {0, 0x0C, 0x0C, 0x0C, 0x0C});
-    g->RecvDt[5] = 0;
-    setAnswer(*g, "ALM", {0x2, 0x2});
+    setAnswer(rig->g, "ALM", {0, 0x0C, 0x0C, 0x0C, 0x0C});
+    rig->g.RecvDt[5] = 0;
+    setAnswer(rig->g, "ALM", {0x2, 0x2});
     w.OnALM();
     QCOMPARE(lampColour(w.LblAlarm[1]), red);
     QCOMPARE(w.LblHist[0]->text(), QStringLiteral("Over Load"));
@@ -309,17 +300,17 @@ void TestViewsWindows::alarmKeysQueueCommands()
     QFETCH(QString, family);
     QFETCH(int, key);
     QFETCH(QByteArray, queued);
-    Alarm w(*g, *link, *prompt);
+    Alarm w(rig->g, rig->link, rig->prompt);
     w.adaptFamily(family);
     QCOMPARE(w.CmdPCL->isHidden(), family == QLatin1String("DV410"));
     QTest::keyClick(w.CmdARST, Qt::Key(key));
-    QCOMPARE(slot(*link), queued);
+    QCOMPARE(slot(rig->link), queued);
 }
 
 void TestViewsWindows::alarmEnglishLayout()
 {
     QMdiArea area;
-    auto *w = new Alarm(*g, *link, *prompt);
+    auto *w = new Alarm(rig->g, rig->link, rig->prompt);
     QMdiSubWindow *sub = area.addSubWindow(w);
     area.resize(800, 600);
     area.show();
@@ -337,14 +328,14 @@ void TestViewsWindows::alarmEnglishLayout()
 void TestViewsWindows::menteAlarmShownByFamily()
 {
     QMdiArea area;
-    auto *w = new MenteAlarm(*g, *link, *prompt);
+    auto *w = new MenteAlarm(rig->g, rig->link, rig->prompt);
     QMdiSubWindow *sub = area.addSubWindow(w);
     area.show();
     sub->hide();
 
     w->adaptFamily(QStringLiteral("DV730"));  // not in maintenance mode: stays hidden
     QVERIFY(sub->isHidden());
-    g->MaintenanceMode = true;
+    rig->g.MaintenanceMode = true;
     w->adaptFamily(QStringLiteral("DV730"));
     QVERIFY(!sub->isHidden());
     QCOMPARE(w->windowTitle(), QStringLiteral("Alarm History for a Maintenance"));
@@ -355,40 +346,40 @@ void TestViewsWindows::menteAlarmShownByFamily()
 
 void TestViewsWindows::menteAlarmHistory()
 {
-    MenteAlarm w(*g, *link, *prompt);
+    MenteAlarm w(rig->g, rig->link, rig->prompt);
     QList<qint32> fields(33, 0);
     fields[1] = 0x0C;
     fields[2] = 0x8000;
     fields[32] = 0x20;
-    setAnswer(*g, "MALARM", fields);
+    setAnswer(rig->g, "MALARM", fields);
     w.OnMALARM();
     QCOMPARE(w.LblHist[0]->text(), QStringLiteral("Encoder Disconnection Abnormal"));
     QCOMPARE(w.LblHist[1]->text(), QStringLiteral("Alarm 15"));
     QCOMPARE(w.LblHist[31]->text(), QStringLiteral("System Abnormal"));
     fields[1] = 0x10000;  // nothing in range: kept
-    setAnswer(*g, "MALARM", fields);
+    setAnswer(rig->g, "MALARM", fields);
     w.OnMALARM();
     QCOMPARE(w.LblHist[0]->text(), QStringLiteral("Encoder Disconnection Abnormal"));
-    setAnswer(*g, "MALARM", {0, 0});  // entries beyond a short answer: kept
+    setAnswer(rig->g, "MALARM", {0, 0});  // entries beyond a short answer: kept
     w.OnMALARM();
     QCOMPARE(w.LblHist[0]->text(), QString());
     QCOMPARE(w.LblHist[1]->text(), QStringLiteral("Alarm 15"));
     QCOMPARE(w.LblHist[31]->text(), QStringLiteral("System Abnormal"));
 
     QTest::keyClick(&w, Qt::Key_F2);
-    QCOMPARE(slot(*link), framed("MHCL"));
+    QCOMPARE(slot(rig->link), framed("MHCL"));
 }
 
 void TestViewsWindows::answersAndPollsThroughTheLink()
 {
-    Mon2 mon2(*g, *link, *prompt);
-    IOMon io(*g, *link, *prompt);
-    Alarm alarm(*g, *link, *prompt);
-    MenteAlarm mente(*g, *link, *prompt);
+    Mon2 mon2(rig->g, rig->link, rig->prompt);
+    IOMon io(rig->g, rig->link, rig->prompt);
+    Alarm alarm(rig->g, rig->link, rig->prompt);
+    MenteAlarm mente(rig->g, rig->link, rig->prompt);
     alarm.applyCaptions(true);
     QString active;
-    link->setActiveTagSource([&active] { return active; });
-    line->open(QStringLiteral("/dev/null"));
+    rig->link.setActiveTagSource([&active] { return active; });
+    rig->line.open(QStringLiteral("/dev/null"));
 
     struct Case
     {
@@ -409,19 +400,19 @@ void TestViewsWindows::answersAndPollsThroughTheLink()
         {&mente, "MALARM;0;4000", "MALARM", [&] { return mente.LblHist[0]->text() == "Alarm 14"; }},
     };
     const auto reply = [this](const QByteArray &body) {
-        link->receiveBytes(QByteArray(1, STX) + "99;" + body + QByteArray(1, ETX));
+        rig->link.receiveBytes(QByteArray(1, STX) + "99;" + body + QByteArray(1, ETX));
     };
-    link->CommStart();
+    rig->link.CommStart();
     for (const Case &c : cases) {
         active = c.window->property("tag").toString();
         // Status answers until the cycle asks for the active window's own request.
-        for (int i = 0; i < 3 && link->outstanding() == "S"; ++i)
+        for (int i = 0; i < 3 && rig->link.outstanding() == "S"; ++i)
             reply("S;0");
-        QCOMPARE(link->outstanding(), QByteArray(c.poll));
-        line->written.clear();
+        QCOMPARE(rig->link.outstanding(), QByteArray(c.poll));
+        rig->line.written.clear();
         reply(c.answer);
         QVERIFY2(c.shown(), c.answer);
-        QCOMPARE(line->written, framed("S"));
+        QCOMPARE(rig->line.writtenBytes(), framed("S"));
     }
 }
 
@@ -431,9 +422,9 @@ void TestViewsWindows::keysReachTheActivatedWindow()
     // first focusable control is hidden.
     QMdiArea area;
     area.resize(1000, 700);
-    auto *mon2 = new Mon2(*g, *link, *prompt);
-    auto *alarm = new Alarm(*g, *link, *prompt);
-    auto *mente = new MenteAlarm(*g, *link, *prompt);
+    auto *mon2 = new Mon2(rig->g, rig->link, rig->prompt);
+    auto *alarm = new Alarm(rig->g, rig->link, rig->prompt);
+    auto *mente = new MenteAlarm(rig->g, rig->link, rig->prompt);
     const struct
     {
         QMdiSubWindow *sub;
@@ -449,9 +440,9 @@ void TestViewsWindows::keysReachTheActivatedWindow()
         area.setActiveSubWindow(c.sub);
         QWidget *focus = QApplication::focusWidget();
         QVERIFY(focus && (focus == c.sub || c.sub->isAncestorOf(focus)));
-        link->queueCommand("X");
+        rig->link.queueCommand("X");
         QTest::keyClick(focus, c.key);
-        QCOMPARE(slot(*link), c.queued);
+        QCOMPARE(slot(rig->link), c.queued);
     }
 }
 

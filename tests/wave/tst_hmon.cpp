@@ -3,6 +3,7 @@
 #include "FakeSerialLine.h"
 #include "FileIo.h"
 #include "HMon.h"
+#include "LinkRig.h"
 #include "MeasurePanel.h"
 #include "Numbers.h"
 #include "ScriptedPrompt.h"
@@ -67,12 +68,8 @@ QByteArray block(int b, int base)
     return answer(body);
 }
 
-struct Rig
+struct Rig : LinkRig<FakeSerialLine, FilePrompt>
 {
-    AppGlobals g;
-    FakeSerialLine line;
-    FilePrompt prompt;
-    DriveLink link{g, line, prompt};
     YomitoriChu dialog{g};
     QPointer<HMon> mon;  // a test may hand the window to an MDI frame
     QTemporaryDir dir;

@@ -1,6 +1,7 @@
 #include "AppGlobals.h"
 #include "DriveLink.h"
 #include "HMon.h"
+#include "LinkRig.h"
 #include "MDItbl.h"
 #include "MeasurePanel.h"
 #include "Numbers.h"
@@ -71,10 +72,8 @@ void TestWaveE2e::recordCompareSaveReopen()
     PtyHost host(drive);
     QString error;
     QVERIFY2(host.open(dir.filePath(QStringLiteral("ttyWAVE")), &error), qPrintable(error));
-    AppGlobals g;
-    QtSerialLine line;
-    FilePrompt prompt;
-    DriveLink link(g, line, prompt);
+    LinkRig<QtSerialLine, FilePrompt> rig;
+    auto &[g, line, prompt, link] = rig;
     MDItbl window(g, link, prompt);
     link.setPortPath(host.portPath());
     StartupSettings settings;
