@@ -1,5 +1,6 @@
 #include "AppGlobals.h"
 #include "DriveLink.h"
+#include "LinkRig.h"
 #include "PtyHost.h"
 #include "QtSerialLine.h"
 #include "Requests.h"
@@ -120,11 +121,9 @@ void TestSerial::peerDrivesTheCycle()
     Peer peer;
     QVERIFY(peer.ok());
     peer.answersLeft = 4;
-    AppGlobals g;
+    LinkRig<QtSerialLine> rig;
+    auto &[g, line, prompt, link] = rig;
     g.LanguageMode = QStringLiteral("English");
-    QtSerialLine line;
-    ScriptedPrompt prompt;
-    DriveLink link(g, line, prompt);
     link.setPortPath(peer.path());
     link.setActiveTagSource([] { return QStringLiteral("1"); });
     link.setPollBuilder(QStringLiteral("1"), [] { return ReqIO(); });
