@@ -1,8 +1,8 @@
-#include "AddedTexts.h"
 #include "AppGlobals.h"
 #include "ConsoleArgs.h"
 #include "ConsoleSession.h"
 #include "DriveLink.h"
+#include "KtvVersion.h"
 #include "MDItbl.h"
 #include "PortDialog.h"
 #include "PortFinder.h"
@@ -11,6 +11,7 @@
 #include "QtSerialLine.h"
 #include "SettingsFile.h"
 #include "SimDrive.h"
+#include "Texts.h"
 
 #include <sys/socket.h>
 #include <QEventLoop>
@@ -98,7 +99,7 @@ int findDrives(const QStringList &paths)
         std::printf("%s\t%s\t%s\n", qPrintable(r.port.path), qPrintable(r.drive.family),
                     qPrintable(r.drive.version));
     if (found.isEmpty())
-        std::fprintf(stderr, "%s\n", qPrintable(addedText(AddedText::FindNoDrive, true)));
+        std::fprintf(stderr, "%s\n", qPrintable(textFor(TextId::FindNoDrive, true)));
     return found.isEmpty() ? 1 : 0;
 }
 
@@ -127,7 +128,7 @@ int main(int argc, char *argv[])
     QCoreApplication &app = *application;
     QCoreApplication::setOrganizationName(QStringLiteral("KTV-410"));
     QCoreApplication::setApplicationName(QStringLiteral("ktv410"));
-    QCoreApplication::setApplicationVersion(QStringLiteral("0.06"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(KTV_VERSION));
 
     const QStringList args = QCoreApplication::arguments().mid(1);
     if (console::isConsoleCommand(args))

@@ -1,6 +1,6 @@
 #include "QtPrompt.h"
 
-#include "AddedTexts.h"
+#include "Texts.h"
 
 #include <QEventLoop>
 #include <QFileDialog>
@@ -124,7 +124,7 @@ QString QtPrompt::qtFilter(const QString &filter)
 
 QString QtPrompt::openFilter(const QString &filter, bool english)
 {
-    return filter + u'|' + addedText(AddedText::AllFilesFilter, english);
+    return filter + u'|' + textFor(TextId::AllFilesFilter, english);
 }
 
 QString QtPrompt::entrySuffix(const QString &filter, int entry)

@@ -2,6 +2,7 @@
 
 #include "Prompt.h"
 #include "SerialLine.h"
+#include "Texts.h"
 #include "Twips.h"
 
 #include <QComboBox>
@@ -78,11 +79,11 @@ CommProp::CommProp(SerialLine &line, Prompt &prompt, QWidget *parent)
 void CommProp::applyCaptions(bool english)
 {
     m_english = english;
-    setWindowTitle(english ? QStringLiteral("Setting Communication") : QStringLiteral("通信設定"));
-    Label1->setText(english ? QStringLiteral("Baud Rate") : QStringLiteral("ﾎﾞｰﾚｰﾄ"));
-    Label3->setText(english ? QStringLiteral("Parity Bit") : QStringLiteral("ﾊﾟﾘﾃｨﾋﾞｯﾄ"));
-    Label4->setText(english ? QStringLiteral("Charactor Len") : QStringLiteral("ｷｬﾗｸﾀ長"));
-    Label5->setText(english ? QStringLiteral("Stop Bit Len") : QStringLiteral("ｽﾄｯﾌﾟﾋﾞｯﾄ長"));
+    setWindowTitle(textFor(TextId::CommPropTitle, english));
+    Label1->setText(textFor(TextId::CommPropBaudRate, english));
+    Label3->setText(textFor(TextId::CommPropParity, english));
+    Label4->setText(textFor(TextId::CommPropDataBits, english));
+    Label5->setText(textFor(TextId::CommPropStopBits, english));
 }
 
 void CommProp::showEvent(QShowEvent *event)
@@ -155,6 +156,6 @@ void CommProp::onOk()
                   : QStringLiteral("このポートでは選択した%1を使用できません。\r以前の設定のまま"
                                    "です。")
                         .arg(ja),
-        m_english ? QStringLiteral("Error") : QStringLiteral("エラー"), Prompt::Buttons::Ok,
+        textFor(TextId::ErrorTitle, m_english), Prompt::Buttons::Ok,
         Prompt::Icon::Critical);
 }

@@ -1,10 +1,10 @@
 #include "DriveLink.h"
 
 #include "Framing.h"
-#include "AddedTexts.h"
 #include "Numbers.h"
 #include "Prompt.h"
 #include "Requests.h"
+#include "Texts.h"
 
 #include <QTimer>
 #include <cmath>
@@ -75,10 +75,10 @@ QString DriveLink::portLabel() const
 QString DriveLink::portTried(bool english) const
 {
     if (!m_portPath.isEmpty())
-        return addedText(AddedText::PortTriedPath, english).arg(m_portPath);
+        return textFor(TextId::PortTriedPath, english).arg(m_portPath);
     if (m_portNumber < 1)
-        return addedText(AddedText::PortTriedNoDevice, english).arg(m_portNumber);
-    return addedText(AddedText::PortTriedNumber, english)
+        return textFor(TextId::PortTriedNoDevice, english).arg(m_portNumber);
+    return textFor(TextId::PortTriedNumber, english)
         .arg(m_portNumber)
         .arg(portDevice(m_portNumber));
 }
@@ -109,7 +109,7 @@ void DriveLink::showError(const QString &english, const QString &japanese)
 {
     const bool en = m_g.english();
     m_prompt.message(en ? english : japanese,
-                     en ? QStringLiteral("Error") : QStringLiteral("エラー"), Prompt::Buttons::Ok,
+                     textFor(TextId::ErrorTitle, en), Prompt::Buttons::Ok,
                      Prompt::Icon::Critical);
 }
 
@@ -159,9 +159,9 @@ void DriveLink::PortSelect()
     const bool en = m_g.english();
     const QString previous = portLabel();
     const QString ask =
-        en ? QStringLiteral("Input Comm Port No.") : QStringLiteral("ﾎﾟｰﾄ番号を入力して下さい。");
+        textFor(TextId::PortSelectPrompt, en);
     const QString title =
-        en ? QStringLiteral("Comm Port Select") : QStringLiteral("ﾎﾟｰﾄ番号の変更");
+        textFor(TextId::PortSelectTitle, en);
     const QString text =
         m_portEntry ? m_portEntry(ask, title, previous) : m_prompt.inputBox(ask, title, previous);
     if (text.isEmpty())
@@ -466,8 +466,8 @@ Prompt::Answer DriveLink::showFailureMessage()
     const bool en = m_g.english();
     m_failureMessageOpen = true;
     const Prompt::Answer a = m_prompt.message(
-        en ? QStringLiteral("Communication went wrong.") : QStringLiteral("通信に失敗しました"),
-        en ? QStringLiteral("Error") : QStringLiteral("エラー"), Prompt::Buttons::RetryCancel,
+        textFor(TextId::CommFailed, en),
+        textFor(TextId::ErrorTitle, en), Prompt::Buttons::RetryCancel,
         Prompt::Icon::Critical, Prompt::Answer::Retry);
     m_failureMessageOpen = false;
     return a;

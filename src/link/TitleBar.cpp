@@ -3,6 +3,7 @@
 #include "AppGlobals.h"
 #include "DriveLink.h"
 #include "StaleLook.h"
+#include "Texts.h"
 #include "Twips.h"
 
 #include <QDateTime>
@@ -182,21 +183,17 @@ void TitleBar::setDiagnosticText(const QString &text)
 
 void TitleBar::applyCaptions(bool english)
 {
-    Label1->setText(english ? QStringLiteral("Soft") : QStringLiteral("ソフト"));
-    Label2->setText(english ? QStringLiteral("RUN") : QStringLiteral("運転"));
-    Label3->setText(english ? QStringLiteral("ALM") : QStringLiteral("異常"));
-    Label6->setText(english ? QStringLiteral("Hard") : QStringLiteral("ハード"));
-    Lblsoft2->setToolTip(english ? QStringLiteral("Software Form")
-                                 : QStringLiteral("ソフトウェア型式"));
-    Lblsoft1->setToolTip(english ? QStringLiteral("Software Version")
-                                 : QStringLiteral("ソフトウェアﾊﾞｰｼﾞｮﾝ"));
-    LblMSEL->setToolTip(english ? QStringLiteral("Hardware form")
-                                : QStringLiteral("ハードウェア型式"));
-    LblROMV->setToolTip(english ? QStringLiteral("The ROM Version of a DRIVER")
-                                : QStringLiteral("ｻｰﾎﾞのROMﾊﾞｰｼﾞｮﾝ"));
+    Label1->setText(textFor(TextId::TitleBarSoft, english));
+    Label2->setText(textFor(TextId::TitleBarRun, english));
+    Label3->setText(textFor(TextId::TitleBarAlarm, english));
+    Label6->setText(textFor(TextId::TitleBarHard, english));
+    Lblsoft2->setToolTip(textFor(TextId::TitleBarSoftFormTip, english));
+    Lblsoft1->setToolTip(textFor(TextId::TitleBarSoftVersionTip, english));
+    LblMSEL->setToolTip(textFor(TextId::TitleBarHardFormTip, english));
+    LblROMV->setToolTip(textFor(TextId::TitleBarRomVersionTip, english));
     // The placeholder only: a version the drive reported stays.
     if (!m_versionShown)
-        Lblsoft1->setText(english ? QStringLiteral("-.--") : QStringLiteral("-．--"));
+        Lblsoft1->setText(textFor(TextId::TitleBarNoVersion, english));
     setWindowTitle(QStringLiteral("KTV410"));
     updateStrip();
 }
@@ -243,19 +240,19 @@ void TitleBar::updateStrip()
     const bool english = m_g.english();
     QString link;
     if (m_link.linkDown())
-        link = operatorText(OperatorText::LinkDown, english);
+        link = textFor(TextId::LinkDown, english);
     else if (!m_link.line().isOpen())
-        link = operatorText(OperatorText::NoPort, english);
+        link = textFor(TextId::NoPort, english);
     LblLink->setText(link);
     LblLink->setVisible(!link.isEmpty());
 
     QString jog;
     QColor back;
     if (m_refusedTicks > 0) {
-        jog = operatorText(OperatorText::StopRefused, english);
+        jog = textFor(TextId::StopRefused, english);
         back = QColor(0xFF, 0, 0);
     } else if (m_jog != 0) {
-        jog = operatorText(m_jog > 0 ? OperatorText::JogForward : OperatorText::JogReverse,
+        jog = textFor(m_jog > 0 ? TextId::JogForward : TextId::JogReverse,
                            english);
         back = QColor(0xFF, 0xD0, 0);
     }

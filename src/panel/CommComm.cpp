@@ -6,6 +6,7 @@
 #include "PanelLogic.h"
 #include "Requests.h"
 #include "StaleLook.h"
+#include "Texts.h"
 #include "Twips.h"
 
 #include <QComboBox>
@@ -284,13 +285,13 @@ void CommComm::layOut(bool english)
 void CommComm::applyCaptions(bool english)
 {
     layOut(english);
-    setWindowTitle(english ? QStringLiteral("Command Communication") : QStringLiteral("ｺﾏﾝﾄﾞ送信"));
-    Frame3->setTitle(english ? QStringLiteral("Monitor[MON]") : QStringLiteral("ﾓﾆﾀ[MON]"));
+    setWindowTitle(textFor(TextId::CommCommTitle, english));
+    Frame3->setTitle(textFor(TextId::CommCommMonitor, english));
     CmbMON->clear();
     CmbMON->addItems(panel::monitorItems(english));
     CmbMON->setCurrentIndex(0);
-    Label1->setText(english ? QStringLiteral("SEND:") : QStringLiteral("SEND ："));
-    Label2->setText(english ? QStringLiteral("RECV:") : QStringLiteral("RECV ："));
+    Label1->setText(textFor(TextId::CommCommSend, english));
+    Label2->setText(textFor(TextId::CommCommReceive, english));
 }
 
 void CommComm::clickJog(int i)
@@ -321,8 +322,8 @@ void CommComm::showLamps(qint32 f4, qint32 f5, qint32 f6)
     ::setStale(LblOFF, false);
     const int jog = panel::jogDirection(f4);
     if (jog != 0)
-        LblJogRun->setText(operatorText(
-            jog > 0 ? OperatorText::JogForward : OperatorText::JogReverse, m_g.english()));
+        LblJogRun->setText(textFor(
+            jog > 0 ? TextId::JogForward : TextId::JogReverse, m_g.english()));
     LblJogRun->setVisible(jog != 0);
     ::setStale(LblJogRun, false);
 }

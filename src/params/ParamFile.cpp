@@ -3,6 +3,7 @@
 #include "AppGlobals.h"
 #include "FileIo.h"
 #include "Prompt.h"
+#include "Texts.h"
 
 #include <QtEndian>
 
@@ -42,11 +43,10 @@ void saveParamFile(const EditorAccess &e, const QString &folder, const QString &
         if (!fileio::writeAtomically(path, encodeValues(values), &why)) {
             const bool en = e.g.english();
             QString text = path + QChar(13) +
-                           (en ? QStringLiteral("The parameter file could not be written.")
-                               : QStringLiteral("ﾊﾟﾗﾒｰﾀのﾌｧｲﾙを書き込めませんでした。"));
+                           (textFor(TextId::ParamFileNotWritten, en));
             if (!why.isEmpty())
                 text += QChar(13) + why;
-            e.prompt.message(text, en ? QStringLiteral("Error") : QStringLiteral("エラー"),
+            e.prompt.message(text, textFor(TextId::ErrorTitle, en),
                              Prompt::Buttons::Ok, Prompt::Icon::Critical);
         }
     }
@@ -111,8 +111,7 @@ bool loadParamFile(const EditorAccess &e, const QString &folder, const QString &
             break;
         const bool en = e.g.english();
         e.prompt.message(path + QChar(13) +
-                             (en ? QStringLiteral("It is not a file of a parameter.")
-                                 : QStringLiteral("ﾊﾟﾗﾒｰﾀのﾌｧｲﾙではありません")),
+                             (textFor(TextId::ParamFileNotParamFile, en)),
                          QStringLiteral("error"), Prompt::Buttons::Ok, Prompt::Icon::Critical);
     }
     if (e.sendStatus)

@@ -2,11 +2,11 @@
 
 #include "AppGlobals.h"
 #include "DriveLink.h"
-#include "OperatorTexts.h"
 #include "ParamCheck.h"
 #include "ParamFile.h"
 #include "ParamTable.h"
 #include "Requests.h"
+#include "Texts.h"
 #include "Twips.h"
 
 #include <QApplication>
@@ -188,7 +188,7 @@ void Prm_Writ::applyLayout(bool english)
         buttons[i]->setGeometry(twRect(kButtonLeft, kButtonTops[i], kButtonWidth, kButtonHeight));
     LblNotRead->setGeometry(twRect(kButtonLeft, kTabTop + kTabHeight + 60, kButtonWidth,
                                    kButtonTops[0] - kTabTop - kTabHeight - 90));
-    LblNotRead->setText(operatorText(OperatorText::NotReadYet, english));
+    LblNotRead->setText(textFor(TextId::NotReadYet, english));
 }
 
 QString Prm_Writ::designedLabel(int n) const
@@ -254,19 +254,16 @@ void Prm_Writ::adaptFamily(const QString &family)
 
 void Prm_Writ::applyCaptions(bool english)
 {
-    setWindowTitle(english ? QStringLiteral("Setting Parameters")
-                           : QStringLiteral("パラメータの設定"));
+    setWindowTitle(textFor(TextId::PrmWritTitle, english));
     m_labelFamily = params::Family::DV410;
     m_labelEnglish = english;
     for (int n = 0; n < params::kParamCount; ++n)
         LblMaxMin[n]->setText(labelFor(params::Family::DV410, english, n));
     m_fileFilter = fileFilterFor(params::Family::DV410, english);
-    CmdFile[0]->setText(english ? QStringLiteral("Open File") : QStringLiteral("ﾌｧｲﾙから読出"));
-    CmdFile[1]->setText(english ? QStringLiteral("Save File") : QStringLiteral("ﾌｧｲﾙﾍ書込"));
-    CmdRW[0]->setText(english ? QStringLiteral("Import Data[F4]")
-                              : QStringLiteral("ｻｰﾎﾞから読出[F4]"));
-    CmdRW[1]->setText(english ? QStringLiteral("Export Data[F5]")
-                              : QStringLiteral("ｻｰﾎﾞﾍ書込[F5]"));
+    CmdFile[0]->setText(textFor(TextId::PrmWritOpenFile, english));
+    CmdFile[1]->setText(textFor(TextId::PrmWritSaveFile, english));
+    CmdRW[0]->setText(textFor(TextId::PrmWritRead, english));
+    CmdRW[1]->setText(textFor(TextId::PrmWritWrite, english));
     applyLayout(english);
 }
 

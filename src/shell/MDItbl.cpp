@@ -1,11 +1,9 @@
 #include "MDItbl.h"
 
-#include "AddedTexts.h"
 #include "Alarm.h"
 #include "AppGlobals.h"
 #include "CommComm.h"
 #include "CommProp.h"
-#include "ConsoleTexts.h"
 #include "DriveLink.h"
 #include "EEPROMWriteForm.h"
 #include "HMon.h"
@@ -18,13 +16,13 @@
 #include "PanelLogic.h"
 #include "ParamTransfer.h"
 #include "ParamWork.h"
-#include "ParamWorkTexts.h"
 #include "Prm_Writ.h"
 #include "Prompt.h"
 #include "QtLanguage.h"
 #include "ServiceSnapshot.h"
 #include "StatusHandler.h"
 #include "StopControl.h"
+#include "Texts.h"
 #include "TitleBar.h"
 #include "Twips.h"
 #include "Version.h"
@@ -141,19 +139,18 @@ void MDItbl::createWindows()
 
 void MDItbl::addServiceSnapshot()
 {
-    using console::ConsoleText;
     QAction *action = new QAction(mnuFile);
     action->setObjectName(QStringLiteral("mnuServiceSnapshot"));
     mnuFile->insertAction(mnuFile1, action);
     connect(mnuFile, &QMenu::aboutToShow, action, [this, action] {
-        action->setText(console::consoleText(ConsoleText::MenuServiceSnapshot, m_g.english()));
+        action->setText(textFor(TextId::MenuServiceSnapshot, m_g.english()));
     });
-    action->setText(console::consoleText(ConsoleText::MenuServiceSnapshot, m_g.english()));
+    action->setText(textFor(TextId::MenuServiceSnapshot, m_g.english()));
     connect(action, &QAction::triggered, this, [this] {
         const bool en = m_g.english();
-        const QString title = console::consoleText(ConsoleText::MenuServiceSnapshot, en);
+        const QString title = textFor(TextId::MenuServiceSnapshot, en);
         const QString parent = m_prompt.inputBox(
-            console::consoleText(ConsoleText::SnapshotAskFolder, en), title, QDir::currentPath());
+            textFor(TextId::SnapshotAskFolder, en), title, QDir::currentPath());
         if (parent.isEmpty())
             return;
         // Everything asked from the drive now; the parameters as the drive holds them.
@@ -167,7 +164,7 @@ void MDItbl::addServiceSnapshot()
         d.maintenance = m_g.MaintenanceMode;
         const console::SnapshotResult r = console::writeSnapshot(parent, d);
         m_prompt.message(
-            r.ok() ? console::consoleText(ConsoleText::SnapshotMade, en).arg(r.folder) : r.error,
+            r.ok() ? textFor(TextId::SnapshotMade, en).arg(r.folder) : r.error,
             title, Prompt::Buttons::Ok,
             r.ok() ? Prompt::Icon::Information : Prompt::Icon::Critical);
     });
@@ -274,17 +271,16 @@ void MDItbl::createWaveMenu()
 
 void MDItbl::applyWaveCaptions(bool english)
 {
-    using wave::MeasureText;
-    mnuWave->setTitle(wave::measureText(MeasureText::MenuWaveform, english));
-    const std::pair<QAction *, MeasureText> waveItems[] = {
-        {actCursors, MeasureText::MenuCursors},
-        {actLoadReference, MeasureText::MenuLoadReference},
-        {actClearReference, MeasureText::MenuClearReference},
-        {actBand, MeasureText::MenuBand},
-        {actSavePicture, MeasureText::MenuSavePicture},
-        {actCopyPicture, MeasureText::MenuCopyPicture}};
+    mnuWave->setTitle(textFor(TextId::MenuWaveform, english));
+    const std::pair<QAction *, TextId> waveItems[] = {
+        {actCursors, TextId::MenuCursors},
+        {actLoadReference, TextId::MenuLoadReference},
+        {actClearReference, TextId::MenuClearReference},
+        {actBand, TextId::MenuBand},
+        {actSavePicture, TextId::MenuSavePicture},
+        {actCopyPicture, TextId::MenuCopyPicture}};
     for (const auto &[action, id] : waveItems)
-        action->setText(wave::measureText(id, english));
+        action->setText(textFor(id, english));
 }
 
 void MDItbl::updateWaveMenu()
@@ -387,23 +383,19 @@ void MDItbl::ApplyCaptions()
     m_eeprom->applyCaptions(english);
     m_stop->applyCaptions(english);
 
-    mnuFile->setTitle(english ? QStringLiteral("File(&F)") : QStringLiteral("ﾌｧｲﾙ(&F)"));
-    mnuFile1->setText(english ? QStringLiteral("Exit(&E)") : QStringLiteral("終了(&E)"));
-    mnuSystem->setTitle(english ? QStringLiteral("System(&S)") : QStringLiteral("ｼｽﾃﾑ(&S)"));
-    mnuSystem1[0]->setText(english ? QStringLiteral("CommPort Select")
-                                   : QStringLiteral("通信ﾎﾟｰﾄ切替"));
-    mnuSystem1[1]->setText(english ? QStringLiteral("Pass-word(&P)")
-                                   : QStringLiteral("PassWord(&P)"));
-    mnuSystem1[2]->setText(english ? QStringLiteral("Setting Communication(&C)")
-                                   : QStringLiteral("通信設定(&C)"));
-    mnuSystem1[3]->setText(english ? QStringLiteral("Version Infomation(&V)")
-                                   : QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(&V)"));
-    mnuWindow->setTitle(english ? QStringLiteral("Window(&W)") : QStringLiteral("ｳｨﾝﾄﾞｳ(&W)"));
+    mnuFile->setTitle(textFor(TextId::MenuFile, english));
+    mnuFile1->setText(textFor(TextId::MenuExit, english));
+    mnuSystem->setTitle(textFor(TextId::MenuSystem, english));
+    mnuSystem1[0]->setText(textFor(TextId::MenuPortSelect, english));
+    mnuSystem1[1]->setText(textFor(TextId::MenuPassword, english));
+    mnuSystem1[2]->setText(textFor(TextId::MenuCommSettings, english));
+    mnuSystem1[3]->setText(textFor(TextId::MenuVersion, english));
+    mnuWindow->setTitle(textFor(TextId::MenuWindow, english));
     applyParamCaptions(english);
     applyWaveCaptions(english);
-    mnuWindowTile->setText(addedText(AddedText::WindowTile, english));
-    mnuWindowCascade->setText(addedText(AddedText::WindowCascade, english));
-    mnuWindowStandard->setText(addedText(AddedText::WindowStandardLayout, english));
+    mnuWindowTile->setText(textFor(TextId::WindowTile, english));
+    mnuWindowCascade->setText(textFor(TextId::WindowCascade, english));
+    mnuWindowStandard->setText(textFor(TextId::WindowStandardLayout, english));
     useQtLanguage(english);
     useWorkWindowFont(m_mdi, english);
     setSimulated(m_simulated);
@@ -427,9 +419,8 @@ bool MDItbl::confirmExit()
         return false;
     const bool english = m_g.english();
     const auto answer =
-        m_prompt.message(english ? QStringLiteral("Thank you for everything. May I end?")
-                                 : QStringLiteral("お疲れ様でした。終了してもよろしいですか？"),
-                         english ? QStringLiteral("End") : QStringLiteral("終了"),
+        m_prompt.message(textFor(TextId::ExitQuestion, english),
+                         textFor(TextId::ExitTitle, english),
                          Prompt::Buttons::OkCancel, Prompt::Icon::Question, Prompt::Answer::Ok);
     return answer == Prompt::Answer::Ok;
 }
@@ -544,17 +535,16 @@ void MDItbl::createParamWork()
 
 void MDItbl::applyParamCaptions(bool english)
 {
-    using params::WorkText;
-    mnuParameters->setTitle(params::workText(WorkText::MenuParameters, english));
-    const std::array<WorkText, 7> texts = {WorkText::MenuCompare,   WorkText::MenuRevert,
-                                           WorkText::MenuJournal,   WorkText::MenuResetOne,
-                                           WorkText::MenuResetPage, WorkText::MenuFind,
-                                           WorkText::MenuNonDefault};
+    mnuParameters->setTitle(textFor(TextId::MenuParameters, english));
+    const std::array<TextId, 7> texts = {TextId::MenuCompare,   TextId::MenuRevert,
+                                           TextId::MenuJournal,   TextId::MenuResetOne,
+                                           TextId::MenuResetPage, TextId::MenuFind,
+                                           TextId::MenuNonDefault};
     for (int i = 0; i < int(texts.size()); ++i)
-        parameterActions[i]->setText(params::workText(texts[i], english));
+        parameterActions[i]->setText(textFor(texts[i], english));
     // The key works in the editor; the menu only names it.
     parameterAction(ParamItem::Find)
-        ->setText(params::workText(WorkText::MenuFind, english) + QStringLiteral("\tCtrl+F"));
+        ->setText(textFor(TextId::MenuFind, english) + QStringLiteral("\tCtrl+F"));
     if (m_paramWork) {
         m_paramWork->applyCaptions(english);
         m_paramCompare->applyCaptions(english);

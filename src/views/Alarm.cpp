@@ -3,6 +3,7 @@
 #include "AppGlobals.h"
 #include "DriveLink.h"
 #include "Requests.h"
+#include "Texts.h"
 #include "Twips.h"
 #include "ViewWidgets.h"
 #include "ViewsLogic.h"
@@ -104,29 +105,22 @@ void Alarm::layOut(bool english)
 void Alarm::applyCaptions(bool english)
 {
     layOut(english);
-    setWindowTitle(english ? QStringLiteral("Alarm Display") : QStringLiteral("ｱﾗｰﾑ表示"));
-    Label1->setText(english ? QStringLiteral("Current Alarm") : QStringLiteral("現在のアラーム"));
-    Label2->setText(english ? QStringLiteral("Alarm History") : QStringLiteral("アラーム履歴"));
+    setWindowTitle(textFor(TextId::AlarmTitle, english));
+    Label1->setText(textFor(TextId::AlarmCurrentLabel, english));
+    Label2->setText(textFor(TextId::AlarmHistoryLabel, english));
     for (int b = 0; b < views::kAlarmLamps; ++b) {
         LblAlarm[b]->setText(views::alarmName(b, english));
         LblAlarm[b]->setToolTip(
-            english ? QStringLiteral("The alarm under present generating lights up.")
-                    : QStringLiteral("現在発生中のｱﾗｰﾑが点灯"));
+            textFor(TextId::AlarmLampTip, english));
     }
     for (QLabel *line : LblHist)
-        line->setToolTip(english ? QStringLiteral("The history of the alarm generated in the past")
-                                 : QStringLiteral("過去に発生したｱﾗｰﾑの履歴"));
-    CmdARST->setText(english ? QStringLiteral("Alarm Reset[F1]") : QStringLiteral("ｱﾗｰﾑﾘｾｯﾄ[F1]"));
-    CmdARST->setToolTip(english ? QStringLiteral("Slight alarm is reset.")
-                                : QStringLiteral("軽度のｱﾗｰﾑをﾘｾｯﾄ"));
-    CmdHCL->setText(english ? QStringLiteral("History Clear[F2]")
-                            : QStringLiteral("履歴クリア[F2]"));
-    CmdHCL->setToolTip(english ? QStringLiteral("Clear in an alarm history")
-                               : QStringLiteral("ｱﾗｰﾑ履歴をｸﾘｱ"));
-    CmdPCL->setText(english ? QStringLiteral("Diviation Clear[F3]")
-                            : QStringLiteral("偏差クリア[F3]"));
-    CmdPCL->setToolTip(english ? QStringLiteral("Clear in a Position Deviation")
-                               : QStringLiteral("位置偏差をｸﾘｱ"));
+        line->setToolTip(textFor(TextId::AlarmHistoryTip, english));
+    CmdARST->setText(textFor(TextId::AlarmReset, english));
+    CmdARST->setToolTip(textFor(TextId::AlarmResetTip, english));
+    CmdHCL->setText(textFor(TextId::AlarmHistoryClear, english));
+    CmdHCL->setToolTip(textFor(TextId::AlarmHistoryClearTip, english));
+    CmdPCL->setText(textFor(TextId::AlarmDeviationClear, english));
+    CmdPCL->setToolTip(textFor(TextId::AlarmDeviationClearTip, english));
 }
 
 QStringList Alarm::lampCaptions() const

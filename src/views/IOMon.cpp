@@ -4,6 +4,7 @@
 #include "DriveLink.h"
 #include "Requests.h"
 #include "StaleLook.h"
+#include "Texts.h"
 #include "Twips.h"
 #include "ViewWidgets.h"
 #include "ViewsLogic.h"
@@ -97,10 +98,10 @@ void IOMon::adaptFamily(const QString &family)
 
 void IOMon::applyCaptions(bool english)
 {
-    setWindowTitle(english ? QStringLiteral("I/O Monitor") : QStringLiteral("I/Oﾓﾆﾀ"));
-    Frame2->setTitle(english ? QStringLiteral("I/O Monitor") : QStringLiteral("I／Ｏモニタ"));
-    Label9->setText(english ? QStringLiteral("Input") : QStringLiteral("入力"));
-    Label10->setText(english ? QStringLiteral("Output") : QStringLiteral("出力"));
+    setWindowTitle(textFor(TextId::IOMonTitle, english));
+    Frame2->setTitle(textFor(TextId::IOMonFrame, english));
+    Label9->setText(textFor(TextId::IOMonInput, english));
+    Label10->setText(textFor(TextId::IOMonOutput, english));
 }
 
 void IOMon::OnIO()

@@ -3,6 +3,7 @@
 #include "AppGlobals.h"
 #include "DriveLink.h"
 #include "Requests.h"
+#include "Texts.h"
 #include "Twips.h"
 #include "ViewWidgets.h"
 #include "ViewsLogic.h"
@@ -75,8 +76,7 @@ void MenteAlarm::applyCaptions(bool english)
         LblHist[j]->setGeometry(j < 16 ? twRect(600, top, leftWidth, kEntryHeight)
                                        : twRect(rightLeft, top, leftWidth, kEntryHeight));
         LblHist[j]->setToolTip(
-            english ? QStringLiteral("The history of the alarm generated in the past")
-                    : QStringLiteral("過去に発生したｱﾗｰﾑの履歴"));
+            textFor(TextId::AlarmHistoryTip, english));
     }
     Label1[0]->setGeometry(twRect(240, 240, kMarkWidth, kMarkHeight));
     Label2[0]->setGeometry(twRect(240, 480, kMarkWidth, kMarkHeight));
@@ -84,16 +84,13 @@ void MenteAlarm::applyCaptions(bool english)
     Label1[1]->setGeometry(twRect(oldLeft, 3840, kMarkWidth, kMarkHeight));
     CmdMHCL->setGeometry(twRect(2640, 4320, 1815, 450));
 
-    setWindowTitle(english ? QStringLiteral("Alarm History for a Maintenance")
-                           : QStringLiteral("メンテナンス用アラーム履歴"));
-    Label1[0]->setText(english ? QStringLiteral("new") : QStringLiteral("新"));
-    Label2[0]->setText(english ? QStringLiteral("v") : QStringLiteral("↓"));
-    Label1[1]->setText(english ? QStringLiteral("old") : QStringLiteral("旧"));
-    Label2[1]->setText(english ? QStringLiteral("^") : QStringLiteral("↑"));
-    CmdMHCL->setText(english ? QStringLiteral("History Clear[F2]")
-                             : QStringLiteral("履歴クリア[F2]"));
-    CmdMHCL->setToolTip(english ? QStringLiteral("Clear in an alarm history")
-                                : QStringLiteral("ｱﾗｰﾑ履歴をｸﾘｱ"));
+    setWindowTitle(textFor(TextId::MenteAlarmTitle, english));
+    Label1[0]->setText(textFor(TextId::MenteAlarmNew, english));
+    Label2[0]->setText(textFor(TextId::MenteAlarmDown, english));
+    Label1[1]->setText(textFor(TextId::MenteAlarmOld, english));
+    Label2[1]->setText(textFor(TextId::MenteAlarmUp, english));
+    CmdMHCL->setText(textFor(TextId::AlarmHistoryClear, english));
+    CmdMHCL->setToolTip(textFor(TextId::AlarmHistoryClearTip, english));
 }
 
 void MenteAlarm::OnMALARM()

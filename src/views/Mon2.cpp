@@ -4,6 +4,7 @@
 #include "DriveLink.h"
 #include "Requests.h"
 #include "StaleLook.h"
+#include "Texts.h"
 #include "Twips.h"
 #include "ViewWidgets.h"
 #include "ViewsLogic.h"
@@ -178,16 +179,13 @@ void Mon2::adaptFamily(const QString &family)
 
 void Mon2::applyCaptions(bool english)
 {
-    setWindowTitle(english ? QStringLiteral("Status Display") : QStringLiteral("状態表示"));
-    FrmDosaJ->setTitle(english ? QStringLiteral("Status of Servo") : QStringLiteral("動作状態"));
-    Frame1->setTitle(english ? QStringLiteral("Numeric Value Monitor")
-                             : QStringLiteral("数値モニタ"));
+    setWindowTitle(textFor(TextId::Mon2Title, english));
+    FrmDosaJ->setTitle(textFor(TextId::Mon2ServoState, english));
+    Frame1->setTitle(textFor(TextId::Mon2NumericMonitor, english));
     for (int n = 0; n < views::kNumericLabels; ++n)
         DtCaption[n]->setText(views::numericCaption(n, english));
-    CmdTRST->setText(english ? QStringLiteral("Peak Load Reset[F1]")
-                             : QStringLiteral("ﾄﾙｸﾋﾟｰｸﾘｾｯﾄ[F1]"));
-    CmdTRST->setToolTip(english ? QStringLiteral("Load peak is reset.")
-                                : QStringLiteral("ﾄﾙｸﾋﾟｰｸをﾘｾｯﾄ"));
+    CmdTRST->setText(textFor(TextId::Mon2PeakReset, english));
+    CmdTRST->setToolTip(textFor(TextId::Mon2PeakResetTip, english));
     CmdTRST->setGeometry(twRect(120, 2640, english ? kTrstWidthEn : kTrstWidthJa, 420));
 }
 

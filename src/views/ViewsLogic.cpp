@@ -2,6 +2,7 @@
 
 #include "Framing.h"
 #include "Numbers.h"
+#include "Texts.h"
 
 namespace views {
 
@@ -237,7 +238,7 @@ std::optional<QString> maintenanceHistoryText(qint32 h, const QStringList &lampC
     if (*b < kAlarmLamps)
         return lampCaptions.value(*b);
     // No lamp names bits 14 and 15; show the bit so the entry is not silently lost.
-    return (english ? QStringLiteral("Alarm %1") : QStringLiteral("アラーム%1")).arg(*b);
+    return (textFor(TextId::AlarmNumbered, english)).arg(*b);
 }
 
 }  // namespace views

@@ -7,6 +7,7 @@
 #include "Numbers.h"
 #include "Prompt.h"
 #include "Requests.h"
+#include "Texts.h"
 #include "Twips.h"
 #include "WaveFile.h"
 #include "WaveMeasure.h"
@@ -965,8 +966,8 @@ void HMon::askBand()
 {
     const bool en = m_g.english();
     for (;;) {
-        const QString text = m_prompt.inputBox(wave::measureText(wave::MeasureText::BandPrompt, en),
-                                               wave::measureText(wave::MeasureText::BandTitle, en),
+        const QString text = m_prompt.inputBox(textFor(TextId::BandPrompt, en),
+                                               textFor(TextId::BandTitle, en),
                                                num::formatGeneral(m_band).trimmed());
         if (text.trimmed().isEmpty())
             return;  // cancelled
@@ -974,8 +975,8 @@ void HMon::askBand()
             setBandPercent(*percent);
             return;
         }
-        m_prompt.message(wave::measureText(wave::MeasureText::BandInvalid, en),
-                         wave::measureText(wave::MeasureText::BandTitle, en), Prompt::Buttons::Ok,
+        m_prompt.message(textFor(TextId::BandInvalid, en),
+                         textFor(TextId::BandTitle, en), Prompt::Buttons::Ok,
                          Prompt::Icon::Warning);
     }
 }
@@ -1036,10 +1037,10 @@ QStringList HMon::measureNotes() const
     if (!m_reference)
         return notes;
     const bool en = m_g.english();
-    notes << wave::measureText(wave::MeasureText::ReferenceNote, en).arg(m_referenceName);
+    notes << textFor(TextId::ReferenceNote, en).arg(m_referenceName);
     if (m_band <= 0)
         return notes;
-    notes << wave::measureText(wave::MeasureText::BandNote, en)
+    notes << textFor(TextId::BandNote, en)
                  .arg(num::formatGeneral(m_band).trimmed());
     const wave::AlignedReference ref = wave::alignReference(*m_reference, m_g.TriggerPosition);
     for (int c = 0; c < 2; ++c)
@@ -1062,7 +1063,7 @@ void HMon::updateReadout()
 
 void HMon::showPanel()
 {
-    m_panel->setWindowTitle(wave::measureText(wave::MeasureText::PanelTitle, m_g.english()));
+    m_panel->setWindowTitle(textFor(TextId::PanelTitle, m_g.english()));
     if (!m_cursorsOn && !m_reference) {
         m_panel->hide();
         return;
@@ -1084,11 +1085,11 @@ QString HMon::captureText() const
     const bool en = m_g.english();
     const QString when = m_capturedAt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     if (!m_capturedFile.isEmpty())
-        return wave::measureText(wave::MeasureText::LoadedFromFile, en)
+        return textFor(TextId::LoadedFromFile, en)
             .arg(m_capturedFile + (when.isEmpty() ? QString() : QStringLiteral(", ") + when));
     if (m_capturedAt.isValid())
-        return wave::measureText(wave::MeasureText::Captured, en).arg(when);
-    return wave::measureText(wave::MeasureText::NotCaptured, en);
+        return textFor(TextId::Captured, en).arg(when);
+    return textFor(TextId::NotCaptured, en);
 }
 
 namespace {
@@ -1127,9 +1128,9 @@ QImage HMon::picture(int scale) const
     p.setFont(f);
     p.setPen(Qt::black);
     const bool en = m_g.english();
-    auto text = [en](wave::MeasureText id) { return wave::measureText(id, en); };
+    auto text = [en](TextId id) { return textFor(id, en); };
 
-    const QString caption = text(wave::MeasureText::Caption)
+    const QString caption = text(TextId::Caption)
                                 .arg(m_g.DriveFamily)
                                 .arg(wave::msPerSample(m_g.DialPosition[2]))
                                 .arg(CmbTrig->currentText(), CmbEdje->currentText())
@@ -1158,23 +1159,23 @@ QImage HMon::picture(int scale) const
         const int dial = m_g.DialPosition[c];
         const QString perDiv =
             dial >= 0 && dial <= 3
-                ? text(wave::MeasureText::PerDivision)
+                ? text(TextId::PerDivision)
                       .arg(LblTumamiIchi[4 * c + dial]->text(), LblTani[c]->text())
                 : QStringLiteral("-");
-        line(text(c == 0 ? wave::MeasureText::SpeedName : wave::MeasureText::TorqueName) +
+        line(text(c == 0 ? TextId::SpeedName : TextId::TorqueName) +
              QStringLiteral(": ") + perDiv);
     }
-    line(text(wave::MeasureText::Status) + QStringLiteral(": ") + CmbStatus->currentText());
+    line(text(TextId::Status) + QStringLiteral(": ") + CmbStatus->currentText());
     int sx = x;
     auto key = [&](const QColor &colour, const QString &s) {
         swatch(p, sx, y, colour, s);
         sx += 26 + p.fontMetrics().horizontalAdvance(s);
     };
-    key(kCurrentColour, text(wave::MeasureText::ThisTime));
+    key(kCurrentColour, text(TextId::ThisTime));
     if (CmbWave->currentIndex() == 0)
-        key(kPreviousColour, text(wave::MeasureText::Previous));
+        key(kPreviousColour, text(TextId::Previous));
     if (m_reference)
-        key(kReferenceColour, text(wave::MeasureText::Reference));
+        key(kReferenceColour, text(TextId::Reference));
     if (m_cursorsOn) {
         key(kCursorColour[0], QStringLiteral("A"));
         key(kCursorColour[1], QStringLiteral("B"));
@@ -1206,7 +1207,7 @@ bool HMon::savePicture()
 {
     const bool en = m_g.english();
     const QString name =
-        m_prompt.saveFileName(m_folder, wave::measureText(wave::MeasureText::PictureFilter, en));
+        m_prompt.saveFileName(m_folder, textFor(TextId::PictureFilter, en));
     if (name.isEmpty())
         return false;
     QByteArray bytes;
@@ -1216,10 +1217,10 @@ bool HMon::savePicture()
     QString why;
     if (fileio::writeAtomically(name, bytes, &why))
         return true;
-    QString message = name + u'\r' + wave::measureText(wave::MeasureText::PictureNotSaved, en);
+    QString message = name + u'\r' + textFor(TextId::PictureNotSaved, en);
     if (!why.isEmpty())
         message += u'\r' + why;
-    m_prompt.message(message, wave::measureText(wave::MeasureText::ErrorTitle, en),
+    m_prompt.message(message, textFor(TextId::ErrorTitle, en),
                      Prompt::Buttons::Ok, Prompt::Icon::Critical);
     return false;
 }

@@ -1,6 +1,7 @@
 #include "YomitoriChu.h"
 
 #include "AppGlobals.h"
+#include "Texts.h"
 #include "Twips.h"
 
 #include <QCloseEvent>
@@ -35,9 +36,9 @@ YomitoriChu::YomitoriChu(AppGlobals &g, QWidget *parent) : QDialog(parent), m_g(
 
 void YomitoriChu::applyCaptions(bool english)
 {
-    setWindowTitle(english ? QStringLiteral("Graphical Monitor") : QStringLiteral("波形モニタ"));
-    CmdCancel->setText(english ? QStringLiteral("Cancel") : QStringLiteral("キャンセル"));
-    Label3->setText(english ? QStringLiteral("100%") : QStringLiteral("100％"));
+    setWindowTitle(textFor(TextId::WaveTitle, english));
+    CmdCancel->setText(textFor(TextId::ReadingCancel, english));
+    Label3->setText(textFor(TextId::ReadingFull, english));
 }
 
 void YomitoriChu::setBarTwips(int twips)

@@ -1,7 +1,6 @@
 #include "ConsoleArgs.h"
 #include "ConsoleFormat.h"
 #include "ConsoleMain.h"
-#include "ConsoleTexts.h"
 #include "ParamDefaults.h"
 #include "ParamFile.h"
 #include "ParamWorkTexts.h"
@@ -132,7 +131,7 @@ private Q_SLOTS:
     void consoleModeSelection_data();
     void consoleModeSelection();
     void consoleMainRoutes();
-    void everyTextInBothLanguages();
+    void helpNamesSnapshot();
     void statusTextRows();
     void ioNamesFollowFamily();
     void statusJsonFields();
@@ -311,12 +310,8 @@ void TestConsoleLogic::consoleMainRoutes()
     }
 }
 
-void TestConsoleLogic::everyTextInBothLanguages()
+void TestConsoleLogic::helpNamesSnapshot()
 {
-    for (int id = 0; id < int(ConsoleText::End); ++id) {
-        QVERIFY2(!consoleText(ConsoleText(id), true).isEmpty(), qPrintable(QString::number(id)));
-        QVERIFY2(!consoleText(ConsoleText(id), false).isEmpty(), qPrintable(QString::number(id)));
-    }
     QVERIFY(helpText(true).contains(QStringLiteral("snapshot DIR")));
 }
 

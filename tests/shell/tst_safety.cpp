@@ -20,6 +20,7 @@
 #include "SimDrive.h"
 #include "StopControl.h"
 #include "TestMain.h"
+#include "Texts.h"
 #include "TitleBar.h"
 #include "Version.h"
 #include "YomitoriChu.h"
@@ -275,14 +276,14 @@ void TestSafety::stopRefusedShown()
     QCOMPARE(p.link.outstanding(), QByteArray("JOGOFF"));
     p.line.feed(frameOf("JOGOFF;1"));
     TitleBar *t = p.window->titleBar();
-    QCOMPARE(t->stripText(), operatorText(OperatorText::StopRefused, english));
+    QCOMPARE(t->stripText(), textFor(TextId::StopRefused, english));
     QCOMPARE(p.window->commComm()->LblRecv->text(),
              QStringLiteral("<STX>99;JOGOFF;1<ETX> ") +
                  (english ? QStringLiteral("refused") : QStringLiteral("拒否")));
     QCOMPARE(p.prompt.shown.size(), 0);  // said, not asked
     // It stays through the polls and goes when a stop is accepted.
     p.answer(4);
-    QCOMPARE(t->stripText(), operatorText(OperatorText::StopRefused, english));
+    QCOMPARE(t->stripText(), textFor(TextId::StopRefused, english));
     p.window->stopControl()->stop();
     p.answer(2);
     QCOMPARE(t->stripText(), QString());
@@ -391,7 +392,7 @@ void TestSafety::familyChangeDefaultsAndNotice()
     Program p(SimDrive::Family::DV730);
     Prm_Writ *e = p.window->prmWrit();
     QVERIFY(e->LblNotRead->isVisible());
-    QCOMPARE(e->LblNotRead->text(), operatorText(OperatorText::NotReadYet, true));
+    QCOMPARE(e->LblNotRead->text(), textFor(TextId::NotReadYet, true));
     QCOMPARE(e->boxText(2), QStringLiteral("0"));  // the designed start values stay
     e->CmdRW[0]->click();
     for (int i = 0; i < 8 && !e->readFromDrive(); ++i)
