@@ -41,10 +41,20 @@ enum class TextId {
     CommPropParity,
     CommPropDataBits,
     CommPropStopBits,
+    SettingRefused,  // %1 one of the names below
+    SettingNameBaudRate,
+    SettingNameParity,
+    SettingNameDataBits,
+    SettingNameStopBits,
+    SettingNameAny,  // a setting not named above
     // Port selection and link messages
     PortSelectPrompt,
     PortSelectTitle,
     CommFailed,
+    StartPortInUse,    // %1 port; at start-up
+    StartNoSuchPort,   // %1 port
+    SelectPortInUse,   // %1 port; after a choice in the System menu
+    SelectNoSuchPort,  // %1 the ports tried
     // Command panel
     CommCommTitle,
     CommCommMonitor,
@@ -61,6 +71,8 @@ enum class TextId {
     PrmWritSaveFile,
     PrmWritRead,
     PrmWritWrite,
+    PrmWritFilterDV410,  // file dialog filters of the parameter files
+    PrmWritFilterDV730,
     // Parameter checks
     ParamOverUpper,
     ParamUnderLower,
@@ -78,6 +90,15 @@ enum class TextId {
     Mon2NumericMonitor,
     Mon2PeakReset,
     Mon2PeakResetTip,
+    Mon2Speed,  // numeric monitor captions
+    Mon2Torque,
+    Mon2PeakLoad,
+    Mon2PulsesFeedback,  // English padded to 17 characters
+    Mon2PulsesCommand,
+    Mon2PulsesDeviation,
+    Mon2PhaseU,
+    Mon2PhaseV,
+    Mon2AnalogInput,
     // Alarm window
     AlarmTitle,
     AlarmCurrentLabel,
@@ -107,6 +128,12 @@ enum class TextId {
     WaveTitle,
     ReadingCancel,
     ReadingFull,
+    ReadingWaitTrigger,
+    ReadingTriggered,
+    ReadingData,
+    WaveNotWaveFile,       // after the file's name and a carriage return
+    WaveNotWaveFileTitle,  // lower-case "error"
+    WaveFileNotSaved,      // after the file's name and a carriage return
     // File dialogs, the port finder, the Window menu
     AllFilesFilter,     // extra entry of every open dialog, "Label|pattern"
     PortTriedNumber,    // after "A port number is inaccurate.": %1 number, %2 device path

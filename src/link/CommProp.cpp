@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <utility>
 
 namespace {
 
@@ -129,33 +130,17 @@ void CommProp::onOk()
         return;
     }
     // The line keeps its previous settings; the dialog stays open for another choice.
-    struct Name
-    {
-        const char *key;
-        const char *english;
-        const char *japanese;
+    static const std::pair<const char *, TextId> names[] = {
+        {SerialLine::kBaudRate, TextId::SettingNameBaudRate},
+        {SerialLine::kParity, TextId::SettingNameParity},
+        {SerialLine::kDataBits, TextId::SettingNameDataBits},
+        {SerialLine::kStopBits, TextId::SettingNameStopBits},
     };
-    static const Name names[] = {
-        {SerialLine::kBaudRate, "baud rate", "ﾎﾞｰﾚｰﾄ"},
-        {SerialLine::kParity, "parity", "ﾊﾟﾘﾃｨﾋﾞｯﾄ"},
-        {SerialLine::kDataBits, "character length", "ｷｬﾗｸﾀ長"},
-        {SerialLine::kStopBits, "stop bit length", "ｽﾄｯﾌﾟﾋﾞｯﾄ長"},
-    };
-    QString en = QStringLiteral("settings");
-    QString ja = QStringLiteral("設定");
-    for (const Name &n : names) {
-        if (refused == QLatin1String(n.key)) {
-            en = QString::fromLatin1(n.english);
-            ja = QString::fromUtf8(n.japanese);
-        }
-    }
-    m_prompt.message(
-        m_english ? QStringLiteral("This port cannot use the chosen %1.\rThe previous settings "
-                                   "stay in force.")
-                        .arg(en)
-                  : QStringLiteral("このポートでは選択した%1を使用できません。\r以前の設定のまま"
-                                   "です。")
-                        .arg(ja),
-        textFor(TextId::ErrorTitle, m_english), Prompt::Buttons::Ok,
-        Prompt::Icon::Critical);
+    TextId name = TextId::SettingNameAny;
+    for (const auto &[key, id] : names)
+        if (refused == QLatin1String(key))
+            name = id;
+    m_prompt.message(textFor(TextId::SettingRefused, m_english).arg(textFor(name, m_english)),
+                     textFor(TextId::ErrorTitle, m_english), Prompt::Buttons::Ok,
+                     Prompt::Icon::Critical);
 }

@@ -105,12 +105,11 @@ SerialLine::OpenResult DriveLink::openPort()
     return r;
 }
 
-void DriveLink::showError(const QString &english, const QString &japanese)
+void DriveLink::showError(TextId message, const QString &arg)
 {
     const bool en = m_g.english();
-    m_prompt.message(en ? english : japanese,
-                     textFor(TextId::ErrorTitle, en), Prompt::Buttons::Ok,
-                     Prompt::Icon::Critical);
+    m_prompt.message(textFor(message, en).arg(arg), textFor(TextId::ErrorTitle, en),
+                     Prompt::Buttons::Ok, Prompt::Icon::Critical);
 }
 
 void DriveLink::CommStart()
@@ -122,14 +121,10 @@ void DriveLink::CommStart()
         case SerialLine::OpenResult::Ok:
             break;
         case SerialLine::OpenResult::InUse:
-            showError(QStringLiteral("COMM") + portLabel() + u'\r' +
-                          QStringLiteral("This port is already used."),
-                      QStringLiteral("ポート番号") + portLabel() + u'\r' +
-                          QStringLiteral("このポートはすでに使用されています"));
+            showError(TextId::StartPortInUse, portLabel());
             return;
         case SerialLine::OpenResult::NoSuchPort:
-            showError(QStringLiteral("COMM") + portLabel() + QStringLiteral("is inaccurate."),
-                      QStringLiteral("ポート番号") + portLabel() + QStringLiteral("は不正です"));
+            showError(TextId::StartNoSuchPort, portLabel());
             return;
         case SerialLine::OpenResult::OtherError:
             return;
@@ -181,19 +176,11 @@ void DriveLink::PortSelect()
         case SerialLine::OpenResult::Ok:
             break;
         case SerialLine::OpenResult::InUse:
-            showError(QStringLiteral("COMM") + portLabel() + u'\r' +
-                          QStringLiteral("This port is already used.") + u'\r' +
-                          QStringLiteral("Please reset up after closing a port ") + u'\r' +
-                          QStringLiteral("with other applications."),
-                      QStringLiteral("ポート番号：") + portLabel() + u'\r' +
-                          QStringLiteral("このポートは既に使用されています。") + u'\r' +
-                          QStringLiteral("他のアプリケーションでポートを閉じてから") + u'\r' +
-                          QStringLiteral("設定し直して下さい。"));
+            showError(TextId::SelectPortInUse, portLabel());
             setPortFromText(previous);
             return;
         case SerialLine::OpenResult::NoSuchPort:
-            showError(QStringLiteral("A port number is inaccurate.") + u'\r' + portTried(true),
-                      QStringLiteral("ポート番号が不正です") + u'\r' + portTried(false));
+            showError(TextId::SelectNoSuchPort, portTried(m_g.english()));
             setPortFromText(previous);
             return;
         case SerialLine::OpenResult::OtherError:

@@ -57,16 +57,11 @@ public:
     }
 };
 
-const QString kFilterDV410Ja = QStringLiteral("DV410ﾊﾟﾗﾒｰﾀ(*.pqk)|*.pqk");
-const QString kFilterDV410En = QStringLiteral("DV410 parameter(*.pqk)|*.pqk");
-const QString kFilterDV730Ja = QStringLiteral("DV730ﾊﾟﾗﾒｰﾀ(*.pq73)|*.pq73");
-const QString kFilterDV730En = QStringLiteral("DV730 parameter(*.pq73)|*.pq73");
-
 QString fileFilterFor(params::Family f, bool english)
 {
-    if (f == params::Family::DV730)
-        return english ? kFilterDV730En : kFilterDV730Ja;
-    return english ? kFilterDV410En : kFilterDV410Ja;
+    return textFor(f == params::Family::DV730 ? TextId::PrmWritFilterDV730
+                                              : TextId::PrmWritFilterDV410,
+                   english);
 }
 
 }  // namespace
@@ -84,7 +79,7 @@ Prm_Writ::Prm_Writ(AppGlobals &g, DriveLink &link, Prompt &prompt, QWidget *pare
 
     // Dialogs open in the folder the program was started in.
     m_fileFolder = QDir::currentPath();
-    m_fileFilter = kFilterDV410Ja;
+    m_fileFilter = fileFilterFor(params::Family::DV410, false);
 
     connect(CmdRW[0], &QPushButton::clicked, this, &Prm_Writ::readRequested);
     connect(CmdRW[1], &QPushButton::clicked, this, &Prm_Writ::writeRequested);

@@ -60,11 +60,6 @@ const QColor kCursorColour[2] = {QColor(255, 0, 255), QColor(0, 255, 255)};
 // right of it move right to make room.
 constexpr int kPlotColumnWidth = 4200;
 
-QString pick(bool english, const char *en, const char *ja)
-{
-    return english ? QString::fromUtf8(en) : QString::fromUtf8(ja);
-}
-
 // The longest English items ("Previous+This", "Reverse Down") are wider than the boxes the
 // English layout gives the lists; a pixel or two less for all four lists keeps every item whole.
 void fitListFont(const std::array<QComboBox *, 4> &lists)
@@ -347,7 +342,7 @@ void HMon::adaptFamily(const QString &) {}
 
 void HMon::applyCaptions(bool english)
 {
-    setWindowTitle(pick(english, "Graphical Monitor", "波形モニタ"));
+    setWindowTitle(textFor(TextId::WaveTitle, english));
     if (!english) {
         // The designed texts are the Japanese ones; only the file filter is written.
         m_filter = QStringLiteral("波形ﾃﾞｰﾀ(*.wva)|*.wva|CSV ﾌｧｲﾙ(*.csv)|*.csv");
@@ -433,7 +428,7 @@ void HMon::run()
     if (!m_dialog)
         return;
     const bool en = m_g.english();
-    m_dialog->Label4->setText(pick(en, "Under the present measurement", "ﾄﾘｶﾞ待ち中"));
+    m_dialog->Label4->setText(textFor(TextId::ReadingWaitTrigger, en));
     m_dialog->Label1->setText(QString());
     m_dialog->LblT->setText(QString());
     m_dialog->setBarTwips(0);
@@ -449,9 +444,8 @@ void HMon::OnWaveData()
     const bool en = m_g.english();
     if (m_dialog) {
         if (r.block == 1) {
-            m_dialog->Label1->setText(pick(en, "Triggered", "Ｔｒｉｇｇｅｒｅｄ"));
-            m_dialog->Label4->setText(pick(en, "Inside [ it reads waveform data ]...",
-                                           "波形データを読み取り中 . . . . . ."));
+            m_dialog->Label1->setText(textFor(TextId::ReadingTriggered, en));
+            m_dialog->Label4->setText(textFor(TextId::ReadingData, en));
         }
         // A drive that repeats blocks must not push the progress past its scale.
         if (en)
