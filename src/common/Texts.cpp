@@ -27,6 +27,7 @@ constexpr Entry kTexts[] = {
     {TextId::MenuWindow, u"Window(&W)", u"ｳｨﾝﾄﾞｳ(&W)"},
     {TextId::ExitQuestion, u"Thank you for everything. May I end?", u"お疲れ様でした。終了してもよろしいですか？"},
     {TextId::ExitTitle, u"End", u"終了"},
+    {TextId::TitleSimulated, u"KTV-410 - simulated drive", u"KTV-410 - シミュレーション"},
     // Version window
     {TextId::VersionTitle, u"Version Info", u"ﾊﾞｰｼﾞｮﾝ情報"},
     // EEPROM writing notice

@@ -21,6 +21,7 @@ enum class TextId {
     MenuWindow,
     ExitQuestion,  // asked before the program ends
     ExitTitle,
+    TitleSimulated,  // the main window's title against the simulated drive
     // Version window
     VersionTitle,
     // EEPROM writing notice

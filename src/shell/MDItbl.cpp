@@ -408,9 +408,8 @@ void MDItbl::setSimulated(bool simulated)
         setWindowTitle(QStringLiteral("KTV-410"));
         return;
     }
-    setWindowTitle(m_g.english() || m_g.LanguageMode.isEmpty()
-                       ? QStringLiteral("KTV-410 - simulated drive")
-                       : QStringLiteral("KTV-410 - シミュレーション"));
+    setWindowTitle(
+        textFor(TextId::TitleSimulated, m_g.english() || m_g.LanguageMode.isEmpty()));
 }
 
 bool MDItbl::confirmExit()
