@@ -16,7 +16,7 @@ namespace {
 
 using T = TextId;
 
-// The state a row shows after one answer, from its designed caption, by the window's own rule.
+// The state a row shows after one answer, from its start-up caption, by the window's own rule.
 QString stateAfter(const QString &designed, const QList<views::CaptionChange> &changes, int index)
 {
     QString caption = designed;
@@ -30,7 +30,7 @@ QList<Row> ioRows(bool inputs, quint32 word, const QString &family)
 {
     const bool dv730 = family == QLatin1String("DV730");
     const int count = inputs ? views::kInputRows : views::kDrivenOutputs;
-    // Input rows 11 and 12 are designed ": OPEN"; every other row ": OFF".
+    // Input rows 11 and 12 start as ": OPEN"; every other row as ": OFF".
     QStringList designed;
     for (int r = 0; r < count; ++r)
         designed << (inputs && r >= 11 ? views::kOpen : views::kOff);

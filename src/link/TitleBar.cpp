@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int kRowHeight = 510;  // the designed height: the one row of Picture1
+constexpr int kRowHeight = 510;  // the height of the one row of Picture1
 constexpr int kTraceTop = 525;
 constexpr int kTraceHeight = 285;
 

@@ -26,7 +26,7 @@ namespace {
 const QColor kEditedTint(0xFF, 0xE7, 0x9A);
 const QColor kWrittenTint(0xC8, 0xEE, 0xC8);
 
-// The counter sits above the file buttons, in the space the designed layout leaves free.
+// The counter sits above the file buttons, in the space the editor's layout leaves free.
 constexpr int kCounterLeft = 5760;
 constexpr int kCounterTop = 4200;
 constexpr int kCounterWidth = 2400;
@@ -111,7 +111,7 @@ void ParamWork::showMarks()
             continue;
         box->setProperty("editMark", mark);
         if (m_state.mark(n) == EditState::Mark::Clean) {
-            box->setPalette(QPalette());  // back to the designed look
+            box->setPalette(QPalette());  // back to the default look
             continue;
         }
         QPalette p = box->palette();

@@ -24,7 +24,7 @@
 
 namespace {
 
-// Designed layout, in twips. The English captions need a wider tab and move the boxes right.
+// Layout in twips, for the Japanese captions. The English captions need a wider tab and move the boxes right.
 constexpr int kBoxChars = 8;  // what the user may type into a box
 constexpr int kTabLeft = 120;
 constexpr int kTabTop = 60;
@@ -45,7 +45,7 @@ constexpr int kButtonWidth = 2400;
 constexpr int kButtonHeight = 300;
 constexpr std::array<int, 4> kButtonTops = {4600, 4950, 5300, 5650};  // File0, File1, RW0, RW1
 
-// Narrower tab padding, so the nine page tabs fit the designed width.
+// Narrower tab padding, so the nine page tabs fit the window's width.
 class CompactTabStyle : public QProxyStyle
 {
 public:
@@ -97,7 +97,7 @@ void Prm_Writ::buildControls()
     SSTabPrm = new QTabWidget(this);
     SSTabPrm->setObjectName(QStringLiteral("SSTabPrm"));
     SSTabPrm->setFocusPolicy(Qt::NoFocus);
-    // All nine pages stay in view, as on the designed tab strip.
+    // All nine page tabs stay in view, without scroll arrows.
     auto *tabStyle = new CompactTabStyle;
     tabStyle->setParent(this);
     SSTabPrm->tabBar()->setStyle(tabStyle);
@@ -188,7 +188,7 @@ void Prm_Writ::applyLayout(bool english)
 
 QString Prm_Writ::designedLabel(int n) const
 {
-    // Parameters 14 and 29 of the designed (DV410) table show no name outside maintenance mode.
+    // Parameters 14 and 29 of the DV410 table show no name outside maintenance mode.
     if (n == 14 || n == 29)
         return QStringLiteral("%1：").arg(n);
     return params::label(params::Family::DV410, false, n);
@@ -220,7 +220,7 @@ void Prm_Writ::adaptFamily(const QString &family)
     m_labelFamily = f;
     m_labelEnglish = english;
     // Values of another family would take the new family's names and be saved as its file:
-    // the boxes start from the new family's defaults instead. The designed start values stay
+    // the boxes start from the new family's defaults instead. The start-up values stay
     // until a family is known.
     const bool newFamily = !m_valuesFamily.isEmpty() && family != m_valuesFamily;
     m_valuesFamily = family;
@@ -235,7 +235,7 @@ void Prm_Writ::adaptFamily(const QString &family)
     // The drive on the line may be another one: nothing is read from it until a complete read.
     setReadFromDrive(false);
     if (f == params::Family::DV730) {
-        // The DV730 tags are laid over the designed ones; the "H" tags stay but are inert.
+        // The DV730 tags are laid over the DV410 ones; the "H" tags stay but are inert.
         TxtPrm[15]->setProperty("tag", QString());
         for (int n = 0; n < params::kParamCount; ++n) {
             const QString t = params::tag(params::Family::DV730, n);

@@ -54,7 +54,7 @@ public:
     // The boxes as the checks and file commands reach them.
     params::EditorAccess access();
 
-    // Controls, named as designed.
+    // Controls; each object name is its member's name, so tests and lookups find it.
     QTabWidget *SSTabPrm = nullptr;
     std::array<QLineEdit *, 90> TxtPrm{};
     std::array<QLabel *, 90> LblMaxMin{};

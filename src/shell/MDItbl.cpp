@@ -51,9 +51,9 @@ MDItbl::MDItbl(AppGlobals &g, DriveLink &link, Prompt &prompt, QWidget *parent)
     m_mdi = new QMdiArea(this);
     m_mdi->setBackground(QColor(0x80, 0x80, 0x80));
     setCentralWidget(m_mdi);
-    // The designed client area (9480 x 6795 twips) is smaller than the rectangles of the
+    // The nominal client area (9480 x 6795 twips) is smaller than the rectangles of the
     // windows it holds (the editor reaches 11505 twips right, the title bar 10185 down); open
-    // large enough to show every work window where it was designed to be.
+    // large enough to show every work window at its start-up place.
     resize(tw(11640), tw(10260) + menuBar()->sizeHint().height());
     createMenus();
     createParamMenu();
@@ -87,7 +87,7 @@ void MDItbl::createWindows()
     m_eeprom = new EEPROMWriteForm(this);
     m_commProp = new CommProp(m_link.line(), m_prompt, this);
 
-    // Created and shown in the designed order; each lives for the whole run.
+    // Created and shown in this order (it sets which is on top); each lives for the whole run.
     m_titleBar = new TitleBar(m_g, m_link, m_prompt);
     addWork(m_titleBar, 1320, 9675, false);
     m_hmon = new HMon(m_g, m_link, m_prompt);
@@ -238,7 +238,7 @@ void MDItbl::createMenus()
     connect(mnuWindowStandard, &QAction::triggered, this, &MDItbl::standardLayout);
     connect(mnuWindow, &QMenu::aboutToShow, this, &MDItbl::updateWindowMenu);
 
-    // Named as designed, so that the menus can be found like every other control.
+    // Object names as the members, so that the menus can be found like every other control.
     mnuFile->setObjectName(QStringLiteral("mnuFile"));
     mnuFile1->setObjectName(QStringLiteral("mnuFile1(0)"));
     mnuSystem->setObjectName(QStringLiteral("mnuSystem"));
@@ -336,7 +336,7 @@ void MDItbl::startUp(const StartupSettings &settings)
     // The maintenance title bar and the wider English windows must still fit inside.
     fitToWorkWindows();
 
-    // Centred on the screen, as designed, unless the user left the windows elsewhere.
+    // Centred on the screen unless the user left the windows elsewhere.
     m_designedSize = size();
     // From here a main window smaller than the windows it holds scrolls to them (set once the
     // windows fit, so that no scroll bar is left over from the way there).

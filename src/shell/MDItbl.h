@@ -78,7 +78,7 @@ public:
     ParamCompareWindow *paramCompare() const { return m_paramCompare; }
     JournalView *journalView() const { return m_journalView; }
 
-    // Menu items, named as the designed menus.
+    // Menu items; object names as the members.
     QMenu *mnuFile = nullptr;
     QMenu *mnuSystem = nullptr;
     QMenu *mnuWindow = nullptr;
@@ -121,7 +121,7 @@ private:
     void createWaveMenu();
     void updateWaveMenu();
     void applyWaveCaptions(bool english);
-    // Grows the main window so that every work window shows where it was designed to be.
+    // Grows the main window so that every work window shows at its start-up place.
     void fitToWorkWindows();
     // Centred on the screen and within it; the work area scrolls where it has to.
     void placeOnScreen();

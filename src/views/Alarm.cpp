@@ -13,7 +13,7 @@
 
 namespace {
 
-// Designed layout and the wider English one (twips).
+// The Japanese layout and the wider English one (twips).
 struct Layout
 {
     int lampWidth, histLeft, histWidth, buttonLeft, buttonWidth, label1Left, label2Left, width;

@@ -12,7 +12,7 @@
 
 namespace {
 
-// The marks are wider than designed so that "new" and "old" fit.
+// The marks are wide enough for "new" and "old".
 constexpr int kEntryHeight = 255, kMarkWidth = 360, kMarkHeight = 255;
 constexpr int kHeight = 4920;
 
@@ -66,7 +66,7 @@ void MenteAlarm::adaptFamily(const QString &family)
 
 void MenteAlarm::applyCaptions(bool english)
 {
-    // Designed layout, widened for the longer English names.
+    // The Japanese layout, widened for the longer English names.
     const int leftWidth = english ? 3000 : 2055;
     const int rightLeft = english ? 3700 : 2880;
     const int oldLeft = english ? 6900 : 5040;

@@ -11,12 +11,12 @@ class QWidget;
 // Small pieces the status, I/O and alarm windows share.
 namespace views {
 
-// A label placed at a designed rectangle (twips), named for lookup.
+// A label placed at a fixed rectangle (twips), named for lookup.
 QLabel *placeLabel(QWidget *parent, const QString &name, int left, int top, int width, int height,
                    const QString &text = {});
 
 // A point smaller than the window's font, so that the long English alarm names fit their
-// designed boxes.
+// fixed boxes.
 void useSmallFont(QWidget *w);
 
 // Colours a lamp label (0xRRGGBB).

@@ -344,7 +344,7 @@ void HMon::applyCaptions(bool english)
 {
     setWindowTitle(textFor(TextId::WaveTitle, english));
     if (!english) {
-        // The designed texts are the Japanese ones; only the file filter is written.
+        // The controls were built with the Japanese texts; only the file filter is set.
         m_filter = QStringLiteral("波形ﾃﾞｰﾀ(*.wva)|*.wva|CSV ﾌｧｲﾙ(*.csv)|*.csv");
         return;
     }
@@ -884,7 +884,7 @@ void HMon::resizeEvent(QResizeEvent *event)
 void HMon::fitFrame()
 {
     // In English the window is made taller (and wide enough for the wider list frame); the
-    // designed heights count the frame and its title.
+    // fixed heights count the frame and its title.
     const bool en = m_g.english();
     if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget())) {
         if (sub->isMinimized() || sub->isMaximized())
@@ -1234,7 +1234,7 @@ int HMon::markerPx(int twips) const
 
 int HMon::inMarker(int twips) const
 {
-    // A pointer inside a marker, as it would lie in the marker at the designed size.
+    // A pointer inside a marker, as it would lie in the marker at scale 1.
     if (m_scale == 1)
         return twips;
     const int half = wave::kMarkerSize / 2;

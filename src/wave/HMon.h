@@ -58,7 +58,7 @@ public:
     wave::DialLayout dialLayout() const;
     bool englishLayout() const { return m_englishLayout; }
 
-    // Controls, named as designed.
+    // Controls; each object name is its member's name, so tests and lookups find it.
     std::array<PlotPicture *, 3> Picture1{};
     QLabel *LblTrgView = nullptr;
     QLabel *LblCursor1 = nullptr;

@@ -80,7 +80,7 @@ DriveState sampleDrive(const QString &family = kDV730)
     s.programVersion = QStringLiteral("0.06");
     s.alarmWord = 0x1001 | 0x2000;  // bits 0, 12, 13
     // Signals are on while their bit is 0: input row 0 and output row 0 on, input rows 11 and
-    // 12 (designed ": OPEN") with bit 0.
+    // 12 (": OPEN" at start-up) with bit 0.
     s.ioWord = 0xFFFFFFFFu & ~((1u << 16) | (1u << 0) | (1u << 27) | (1u << 28));
     s.alarmHistory = {0x0C, 0, 0x2000, 0, 0, 0, 0, 0};
     return s;

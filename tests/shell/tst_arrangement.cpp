@@ -125,7 +125,7 @@ void TestArrangement::tileCascadeAndStandardLayout()
             shown << sub;
     QCOMPARE(shown.size(), 7);  // the minimised one is back among them
     for (int i = 0; i < shown.size(); ++i) {
-        // Each at its designed size, none over another.
+        // Each at its start-up size, none over another.
         QCOMPARE(shown[i]->size(), designed[s.subs().indexOf(shown[i])].size());
         for (int j = i + 1; j < shown.size(); ++j)
             QVERIFY2(!shown[i]->geometry().intersects(shown[j]->geometry()),
@@ -169,7 +169,7 @@ void TestArrangement::remembersBetweenRuns()
         s.window->mnuWindowStandard->trigger();
         QCOMPARE(s.geometries(), designed);
     }
-    // Nothing remembered: the start-up as designed.
+    // Nothing remembered: the start-up places.
     arrangement::forget();
     Shell s;
     QCOMPARE(s.geometries(), designed);

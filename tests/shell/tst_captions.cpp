@@ -471,8 +471,8 @@ void TestCaptions::texts()
 
 void TestCaptions::englishLayout_data()
 {
-    // Pixels (15 twips each). Designed value: -1 only "not the English one", -2 not checked
-    // (the editor is designed with the English tab width and buttons).
+    // Pixels (15 twips each). Japanese value: -1 only "not the English one", -2 not checked
+    // (the editor starts with the English tab width and buttons).
     QTest::addColumn<QString>("form");
     QTest::addColumn<QString>("object");
     QTest::addColumn<QString>("what");
@@ -547,7 +547,7 @@ void TestCaptions::englishLayout()
     if (japanese >= 0)
         QCOMPARE(designed, japanese);
     else if (japanese == -1)
-        QVERIFY2(designed != english, "the designed layout should differ from the English one");
+        QVERIFY2(designed != english, "the Japanese layout should differ from the English one");
 }
 
 void TestCaptions::waveformMonitorEnglishSet()

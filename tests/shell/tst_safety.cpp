@@ -393,7 +393,7 @@ void TestSafety::familyChangeDefaultsAndNotice()
     Prm_Writ *e = p.window->prmWrit();
     QVERIFY(e->LblNotRead->isVisible());
     QCOMPARE(e->LblNotRead->text(), textFor(TextId::NotReadYet, true));
-    QCOMPARE(e->boxText(2), QStringLiteral("0"));  // the designed start values stay
+    QCOMPARE(e->boxText(2), QStringLiteral("0"));  // the start-up values stay
     e->CmdRW[0]->click();
     for (int i = 0; i < 8 && !e->readFromDrive(); ++i)
         p.answer();

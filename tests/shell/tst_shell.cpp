@@ -67,7 +67,7 @@ void TestShell::startUpWindowsAndDefaults()
     QStringList names;
     for (QMdiSubWindow *sub : subs)
         names << QString::fromLatin1(sub->widget()->metaObject()->className());
-    // The designed windows, then the parameter compare and journal, which open from their menu.
+    // The work windows, then the parameter compare and journal, which open from their menu.
     QCOMPARE(names, QStringList({"TitleBar", "HMon", "CommComm", "Mon2", "Alarm", "Prm_Writ",
                                  "IOMon", "MenteAlarm", "ParamCompareWindow", "JournalView"}));
     for (QMdiSubWindow *hidden : subs.mid(7))
