@@ -358,7 +358,7 @@ enum class TextId {
     MenuServiceSnapshot,
     SnapshotAskFolder,  // input box: the folder to make the snapshot in
     SnapshotMade,       // %1 folder
-    Count  // number of texts
+    Count               // number of texts
 };
 
 // The text of id in English or Japanese.

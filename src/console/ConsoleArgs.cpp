@@ -200,8 +200,8 @@ QString checkComplete(const Options &o, const QStringList &operands, const QStri
         if (o.command == Command::Compare)
             return textFor(TextId::UsageNeedsTwoSources, en);
         return textFor(o.command == Command::Snapshot ? TextId::UsageNeedsFolder
-                                                          : TextId::UsageNeedsFile,
-                           en)
+                                                      : TextId::UsageNeedsFile,
+                       en)
             .arg(word);
     }
     if (o.command == Command::Capture && o.path.isEmpty())

@@ -152,9 +152,9 @@ QString statusText(const DriveState &s, bool en)
     for (const Row &r : statusRows(s.statusWord))
         out += rowLine(r, en);
     const QStringList alarms = litAlarms(s.alarmWord, en);
-    out += u'\n' + field(T::AlarmsNow, en,
-                         alarms.isEmpty() ? textFor(T::AlarmsNone, en)
-                                          : alarms.join(QStringLiteral(", ")));
+    out += u'\n' +
+           field(T::AlarmsNow, en,
+                 alarms.isEmpty() ? textFor(T::AlarmsNone, en) : alarms.join(QStringLiteral(", ")));
     return out;
 }
 

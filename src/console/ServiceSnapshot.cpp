@@ -275,8 +275,8 @@ SnapshotResult writeSnapshot(const QString &parent, const SnapshotData &d)
     if (!dir.mkpath(QStringLiteral("."))) {
         r.error = textFor(T::SnapshotNoFolder, en)
                       .arg(parent, textFor(QFileInfo(parent).exists() ? T::ReasonNotFolder
-                                                                          : T::ReasonCannotCreate,
-                                               en));
+                                                                      : T::ReasonCannotCreate,
+                                           en));
         return r;
     }
     // mkdir fails on a name that exists, so a taken name is never reused, even by a

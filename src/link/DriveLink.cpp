@@ -153,10 +153,8 @@ void DriveLink::PortSelect()
 {
     const bool en = m_g.english();
     const QString previous = portLabel();
-    const QString ask =
-        textFor(TextId::PortSelectPrompt, en);
-    const QString title =
-        textFor(TextId::PortSelectTitle, en);
+    const QString ask = textFor(TextId::PortSelectPrompt, en);
+    const QString title = textFor(TextId::PortSelectTitle, en);
     const QString text =
         m_portEntry ? m_portEntry(ask, title, previous) : m_prompt.inputBox(ask, title, previous);
     if (text.isEmpty())
@@ -453,9 +451,8 @@ Prompt::Answer DriveLink::showFailureMessage()
     const bool en = m_g.english();
     m_failureMessageOpen = true;
     const Prompt::Answer a = m_prompt.message(
-        textFor(TextId::CommFailed, en),
-        textFor(TextId::ErrorTitle, en), Prompt::Buttons::RetryCancel,
-        Prompt::Icon::Critical, Prompt::Answer::Retry);
+        textFor(TextId::CommFailed, en), textFor(TextId::ErrorTitle, en),
+        Prompt::Buttons::RetryCancel, Prompt::Icon::Critical, Prompt::Answer::Retry);
     m_failureMessageOpen = false;
     return a;
 }

@@ -96,9 +96,9 @@ void PortDialog::prepare(const QString &promptText, const QString &title, const 
     entry->setFocus();
     listHeading->setText(textFor(TextId::PortListHeading, en));
     ports->setHeaderLabels(
-        {textFor(TextId::PortColumnDevice, en),
-         textFor(TextId::PortColumnDescription, en), textFor(TextId::PortColumnMaker, en),
-         textFor(TextId::PortColumnSerial, en), textFor(TextId::PortColumnDrive, en)});
+        {textFor(TextId::PortColumnDevice, en), textFor(TextId::PortColumnDescription, en),
+         textFor(TextId::PortColumnMaker, en), textFor(TextId::PortColumnSerial, en),
+         textFor(TextId::PortColumnDrive, en)});
     findButton->setText(textFor(TextId::FindDrive, en));
 
     m_listed = m_source ? m_source() : QList<PortCandidate>();

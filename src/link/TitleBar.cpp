@@ -252,8 +252,7 @@ void TitleBar::updateStrip()
         jog = textFor(TextId::StopRefused, english);
         back = QColor(0xFF, 0, 0);
     } else if (m_jog != 0) {
-        jog = textFor(m_jog > 0 ? TextId::JogForward : TextId::JogReverse,
-                           english);
+        jog = textFor(m_jog > 0 ? TextId::JogForward : TextId::JogReverse, english);
         back = QColor(0xFF, 0xD0, 0);
     }
     if (!jog.isEmpty() && (LblJog->text() != jog || !LblJog->isVisibleTo(this))) {

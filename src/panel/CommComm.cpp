@@ -322,8 +322,8 @@ void CommComm::showLamps(qint32 f4, qint32 f5, qint32 f6)
     ::setStale(LblOFF, false);
     const int jog = panel::jogDirection(f4);
     if (jog != 0)
-        LblJogRun->setText(textFor(
-            jog > 0 ? TextId::JogForward : TextId::JogReverse, m_g.english()));
+        LblJogRun->setText(
+            textFor(jog > 0 ? TextId::JogForward : TextId::JogReverse, m_g.english()));
     LblJogRun->setVisible(jog != 0);
     ::setStale(LblJogRun, false);
 }

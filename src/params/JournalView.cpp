@@ -10,7 +10,6 @@
 #include <QLabel>
 #include <QTreeWidget>
 
-
 JournalView::JournalView(AppGlobals &g, params::ChangeJournal &journal, QWidget *parent)
     : QWidget(parent), m_g(g), m_journal(journal)
 {

@@ -21,19 +21,17 @@ QString reject(const EditorAccess &e, int n, Reason reason)
     QString text;
     switch (reason) {
         case Reason::Upper:
-            text =
-                textFor(TextId::ParamOverUpper, en);
+            text = textFor(TextId::ParamOverUpper, en);
             break;
         case Reason::Lower:
-            text =
-                textFor(TextId::ParamUnderLower, en);
+            text = textFor(TextId::ParamUnderLower, en);
             break;
         case Reason::Forbidden:
             text = textFor(TextId::ParamThreeRefused, en);
             break;
     }
-    e.prompt.message(text, textFor(TextId::ErrorTitle, en),
-                     Prompt::Buttons::Ok, Prompt::Icon::Information);
+    e.prompt.message(text, textFor(TextId::ErrorTitle, en), Prompt::Buttons::Ok,
+                     Prompt::Icon::Information);
     if (e.sendStatus)
         e.sendStatus();
     return e.g.PrmValueTable.value(n, QStringLiteral("0"));

@@ -132,8 +132,7 @@ FileOutcome fileSet(const EditorAccess &e, const QString &folder, const QString 
         return FileOutcome::Cancelled;
     const bool en = e.g.english();
     e.prompt.message(prompt.lastOpened + QChar(13) + textFor(TextId::FileUnreadable, en),
-                     textFor(TextId::ErrorTitle, en), Prompt::Buttons::Ok,
-                     Prompt::Icon::Critical);
+                     textFor(TextId::ErrorTitle, en), Prompt::Buttons::Ok, Prompt::Icon::Critical);
     return FileOutcome::Unreadable;
 }
 

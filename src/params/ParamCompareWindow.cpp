@@ -16,13 +16,12 @@
 #include <QTableWidget>
 #include <algorithm>
 
-
 namespace {
 
 enum Column { ColNumber, ColName, ColA, ColB, ColRange, ColDiffers, ColCount };
 
 constexpr std::array<TextId, 4> kSourceTexts = {TextId::SourceEditor, TextId::SourceDrive,
-                                                  TextId::SourceFile, TextId::SourceDefaults};
+                                                TextId::SourceFile, TextId::SourceDefaults};
 
 }  // namespace
 

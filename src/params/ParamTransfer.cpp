@@ -183,10 +183,9 @@ void ParamTransfer::OnReadData()
         if (!std::exchange(m_side, {}))
             m_editor.setReadEnabled(true);
         const bool english = m_g.english();
-        m_prompt.message(
-            textFor(TextId::ParamReadIncomplete, english),
-            textFor(TextId::ErrorTitle, english), Prompt::Buttons::Ok,
-            Prompt::Icon::Critical);
+        m_prompt.message(textFor(TextId::ParamReadIncomplete, english),
+                         textFor(TextId::ErrorTitle, english), Prompt::Buttons::Ok,
+                         Prompt::Icon::Critical);
         return;
     }
     if (m_side) {
@@ -248,10 +247,9 @@ void ParamTransfer::StartWrite()
 
     const auto code = editedMotorCode(m_g.DriveFamily, m_editor.boxText(kMotorTypeParam));
     if (!code) {
-        m_prompt.message(
-            textFor(TextId::MotorTypeInvalid, english),
-            textFor(TextId::ErrorTitle, english), Prompt::Buttons::Ok,
-            Prompt::Icon::Critical);
+        m_prompt.message(textFor(TextId::MotorTypeInvalid, english),
+                         textFor(TextId::ErrorTitle, english), Prompt::Buttons::Ok,
+                         Prompt::Icon::Critical);
         m_state = State::Idle;
         m_editor.setWriteEnabled(true);
         return;
@@ -264,9 +262,8 @@ void ParamTransfer::StartWrite()
     }
 
     const auto answer = m_prompt.message(
-        textFor(TextId::MotorTypeDiffers, english),
-        textFor(TextId::WarningTitle, english), Prompt::Buttons::YesNo,
-        Prompt::Icon::Warning, Prompt::Answer::No);
+        textFor(TextId::MotorTypeDiffers, english), textFor(TextId::WarningTitle, english),
+        Prompt::Buttons::YesNo, Prompt::Icon::Warning, Prompt::Answer::No);
     // The question may have been open for long: give the outstanding exchange a fresh count.
     m_link.resetTimeOutCount();
     if (answer != Prompt::Answer::Yes) {

@@ -169,9 +169,8 @@ void ParamWork::revertLastWrite()
         writes.isEmpty() ? QList<params::ParamChange>{}
                          : params::revertChanges(writes.first(), m_g.DriveFamily);
     if (back.isEmpty()) {
-        m_prompt.message(textFor(TextId::NothingToRevert, en),
-                         textFor(TextId::MenuRevert, en), Prompt::Buttons::Ok,
-                         Prompt::Icon::Information);
+        m_prompt.message(textFor(TextId::NothingToRevert, en), textFor(TextId::MenuRevert, en),
+                         Prompt::Buttons::Ok, Prompt::Icon::Information);
         return;
     }
     QStringList texts(params::kParamCount);
@@ -226,9 +225,8 @@ bool ParamWork::findText(const QString &query)
     const QList<params::SearchHit> hits =
         params::findParams(m_g.DriveFamily, en, m_g.MaintenanceMode, query);
     if (hits.isEmpty()) {
-        m_prompt.message(textFor(TextId::FindNone, en).arg(query),
-                         textFor(TextId::MenuFind, en), Prompt::Buttons::Ok,
-                         Prompt::Icon::Information);
+        m_prompt.message(textFor(TextId::FindNone, en).arg(query), textFor(TextId::MenuFind, en),
+                         Prompt::Buttons::Ok, Prompt::Icon::Information);
         return false;
     }
     int i = 0;

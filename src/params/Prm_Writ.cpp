@@ -24,7 +24,8 @@
 
 namespace {
 
-// Layout in twips, for the Japanese captions. The English captions need a wider tab and move the boxes right.
+// Layout in twips, for the Japanese captions. The English captions need a wider tab and move the
+// boxes right.
 constexpr int kBoxChars = 8;  // what the user may type into a box
 constexpr int kTabLeft = 120;
 constexpr int kTabTop = 60;
@@ -59,9 +60,9 @@ public:
 
 QString fileFilterFor(params::Family f, bool english)
 {
-    return textFor(f == params::Family::DV730 ? TextId::PrmWritFilterDV730
-                                              : TextId::PrmWritFilterDV410,
-                   english);
+    return textFor(
+        f == params::Family::DV730 ? TextId::PrmWritFilterDV730 : TextId::PrmWritFilterDV410,
+        english);
 }
 
 }  // namespace

@@ -149,8 +149,8 @@ void MDItbl::addServiceSnapshot()
     connect(action, &QAction::triggered, this, [this] {
         const bool en = m_g.english();
         const QString title = textFor(TextId::MenuServiceSnapshot, en);
-        const QString parent = m_prompt.inputBox(
-            textFor(TextId::SnapshotAskFolder, en), title, QDir::currentPath());
+        const QString parent =
+            m_prompt.inputBox(textFor(TextId::SnapshotAskFolder, en), title, QDir::currentPath());
         if (parent.isEmpty())
             return;
         // Everything asked from the drive now; the parameters as the drive holds them.
@@ -163,10 +163,9 @@ void MDItbl::addServiceSnapshot()
         d.english = en;
         d.maintenance = m_g.MaintenanceMode;
         const console::SnapshotResult r = console::writeSnapshot(parent, d);
-        m_prompt.message(
-            r.ok() ? textFor(TextId::SnapshotMade, en).arg(r.folder) : r.error,
-            title, Prompt::Buttons::Ok,
-            r.ok() ? Prompt::Icon::Information : Prompt::Icon::Critical);
+        m_prompt.message(r.ok() ? textFor(TextId::SnapshotMade, en).arg(r.folder) : r.error, title,
+                         Prompt::Buttons::Ok,
+                         r.ok() ? Prompt::Icon::Information : Prompt::Icon::Critical);
     });
 }
 
@@ -408,8 +407,7 @@ void MDItbl::setSimulated(bool simulated)
         setWindowTitle(QStringLiteral("KTV-410"));
         return;
     }
-    setWindowTitle(
-        textFor(TextId::TitleSimulated, m_g.english() || m_g.LanguageMode.isEmpty()));
+    setWindowTitle(textFor(TextId::TitleSimulated, m_g.english() || m_g.LanguageMode.isEmpty()));
 }
 
 bool MDItbl::confirmExit()
@@ -417,10 +415,9 @@ bool MDItbl::confirmExit()
     if (m_paramWork && !m_paramWork->confirmUnwritten(ParamWork::Risk::Exit))
         return false;
     const bool english = m_g.english();
-    const auto answer =
-        m_prompt.message(textFor(TextId::ExitQuestion, english),
-                         textFor(TextId::ExitTitle, english),
-                         Prompt::Buttons::OkCancel, Prompt::Icon::Question, Prompt::Answer::Ok);
+    const auto answer = m_prompt.message(
+        textFor(TextId::ExitQuestion, english), textFor(TextId::ExitTitle, english),
+        Prompt::Buttons::OkCancel, Prompt::Icon::Question, Prompt::Answer::Ok);
     return answer == Prompt::Answer::Ok;
 }
 
@@ -535,10 +532,9 @@ void MDItbl::createParamWork()
 void MDItbl::applyParamCaptions(bool english)
 {
     mnuParameters->setTitle(textFor(TextId::MenuParameters, english));
-    const std::array<TextId, 7> texts = {TextId::MenuCompare,   TextId::MenuRevert,
-                                           TextId::MenuJournal,   TextId::MenuResetOne,
-                                           TextId::MenuResetPage, TextId::MenuFind,
-                                           TextId::MenuNonDefault};
+    const std::array<TextId, 7> texts = {
+        TextId::MenuCompare,   TextId::MenuRevert, TextId::MenuJournal,   TextId::MenuResetOne,
+        TextId::MenuResetPage, TextId::MenuFind,   TextId::MenuNonDefault};
     for (int i = 0; i < int(texts.size()); ++i)
         parameterActions[i]->setText(textFor(texts[i], english));
     // The key works in the editor; the menu only names it.

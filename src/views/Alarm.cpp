@@ -110,8 +110,7 @@ void Alarm::applyCaptions(bool english)
     Label2->setText(textFor(TextId::AlarmHistoryLabel, english));
     for (int b = 0; b < views::kAlarmLamps; ++b) {
         LblAlarm[b]->setText(views::alarmName(b, english));
-        LblAlarm[b]->setToolTip(
-            textFor(TextId::AlarmLampTip, english));
+        LblAlarm[b]->setToolTip(textFor(TextId::AlarmLampTip, english));
     }
     for (QLabel *line : LblHist)
         line->setToolTip(textFor(TextId::AlarmHistoryTip, english));

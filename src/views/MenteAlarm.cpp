@@ -75,8 +75,7 @@ void MenteAlarm::applyCaptions(bool english)
         const int top = 240 + 240 * (j % 16);
         LblHist[j]->setGeometry(j < 16 ? twRect(600, top, leftWidth, kEntryHeight)
                                        : twRect(rightLeft, top, leftWidth, kEntryHeight));
-        LblHist[j]->setToolTip(
-            textFor(TextId::AlarmHistoryTip, english));
+        LblHist[j]->setToolTip(textFor(TextId::AlarmHistoryTip, english));
     }
     Label1[0]->setGeometry(twRect(240, 240, kMarkWidth, kMarkHeight));
     Label2[0]->setGeometry(twRect(240, 480, kMarkWidth, kMarkHeight));

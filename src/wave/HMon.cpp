@@ -9,9 +9,9 @@
 #include "Requests.h"
 #include "Texts.h"
 #include "Twips.h"
+#include "WaveCapture.h"
 #include "WaveFile.h"
 #include "WaveMeasure.h"
-#include "WaveCapture.h"
 #include "WaveWidgets.h"
 #include "YomitoriChu.h"
 
@@ -960,18 +960,17 @@ void HMon::askBand()
 {
     const bool en = m_g.english();
     for (;;) {
-        const QString text = m_prompt.inputBox(textFor(TextId::BandPrompt, en),
-                                               textFor(TextId::BandTitle, en),
-                                               num::formatGeneral(m_band).trimmed());
+        const QString text =
+            m_prompt.inputBox(textFor(TextId::BandPrompt, en), textFor(TextId::BandTitle, en),
+                              num::formatGeneral(m_band).trimmed());
         if (text.trimmed().isEmpty())
             return;  // cancelled
         if (const std::optional<double> percent = wave::bandPercentFrom(text)) {
             setBandPercent(*percent);
             return;
         }
-        m_prompt.message(textFor(TextId::BandInvalid, en),
-                         textFor(TextId::BandTitle, en), Prompt::Buttons::Ok,
-                         Prompt::Icon::Warning);
+        m_prompt.message(textFor(TextId::BandInvalid, en), textFor(TextId::BandTitle, en),
+                         Prompt::Buttons::Ok, Prompt::Icon::Warning);
     }
 }
 
@@ -1034,8 +1033,7 @@ QStringList HMon::measureNotes() const
     notes << textFor(TextId::ReferenceNote, en).arg(m_referenceName);
     if (m_band <= 0)
         return notes;
-    notes << textFor(TextId::BandNote, en)
-                 .arg(num::formatGeneral(m_band).trimmed());
+    notes << textFor(TextId::BandNote, en).arg(num::formatGeneral(m_band).trimmed());
     const wave::AlignedReference ref = wave::alignReference(*m_reference, m_g.TriggerPosition);
     for (int c = 0; c < 2; ++c)
         notes << wave::bandVerdict(c, wave::checkBand(m_g, ref, c, m_band), en);
@@ -1156,8 +1154,7 @@ QImage HMon::picture(int scale) const
                 ? text(TextId::PerDivision)
                       .arg(LblTumamiIchi[4 * c + dial]->text(), LblTani[c]->text())
                 : QStringLiteral("-");
-        line(text(c == 0 ? TextId::SpeedName : TextId::TorqueName) +
-             QStringLiteral(": ") + perDiv);
+        line(text(c == 0 ? TextId::SpeedName : TextId::TorqueName) + QStringLiteral(": ") + perDiv);
     }
     line(text(TextId::Status) + QStringLiteral(": ") + CmbStatus->currentText());
     int sx = x;
@@ -1200,8 +1197,7 @@ QImage HMon::picture(int scale) const
 bool HMon::savePicture()
 {
     const bool en = m_g.english();
-    const QString name =
-        m_prompt.saveFileName(m_folder, textFor(TextId::PictureFilter, en));
+    const QString name = m_prompt.saveFileName(m_folder, textFor(TextId::PictureFilter, en));
     if (name.isEmpty())
         return false;
     QByteArray bytes;
@@ -1214,8 +1210,8 @@ bool HMon::savePicture()
     QString message = name + u'\r' + textFor(TextId::PictureNotSaved, en);
     if (!why.isEmpty())
         message += u'\r' + why;
-    m_prompt.message(message, textFor(TextId::ErrorTitle, en),
-                     Prompt::Buttons::Ok, Prompt::Icon::Critical);
+    m_prompt.message(message, textFor(TextId::ErrorTitle, en), Prompt::Buttons::Ok,
+                     Prompt::Icon::Critical);
     return false;
 }
 
