@@ -3,9 +3,9 @@
 #include <QString>
 
 // The program's own texts in both languages, by id: messages and their titles, the captions of
-// the windows and menus, the console commands. Large caption tables indexed by number
-// (parameter labels and help, alarm and I/O names) stay beside their windows. Texts with %1..
-// take QString::arg values in that order.
+// the windows and menus, the console commands. Tables indexed by number (parameter labels and
+// help, alarm, status and I/O names, the items of the monitor and waveform lists) stay beside
+// their windows. Texts with %1.. take QString::arg values in that order.
 enum class TextId {
     // Titles shared by many messages
     ErrorTitle,
