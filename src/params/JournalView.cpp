@@ -14,7 +14,7 @@ using params::WorkText;
 using params::workText;
 
 JournalView::JournalView(AppGlobals &g, params::ChangeJournal &journal, QWidget *parent)
-    : QWidget(parent), m_g(g), m_journal(journal)
+    : WorkWindow({}, parent), m_g(g), m_journal(journal)
 {
     setObjectName(QStringLiteral("JournalView"));
     setFixedSize(tw(7200), tw(5100));

@@ -30,7 +30,7 @@ constexpr std::array<WorkText, 4> kSourceTexts = {WorkText::SourceEditor, WorkTe
 
 ParamCompareWindow::ParamCompareWindow(AppGlobals &g, Prompt &prompt, Prm_Writ &editor,
                                        ParamTransfer &transfer, QWidget *parent)
-    : QWidget(parent), m_g(g), m_prompt(prompt), m_editor(editor), m_transfer(transfer)
+    : WorkWindow({}, parent), m_g(g), m_prompt(prompt), m_editor(editor), m_transfer(transfer)
 {
     setObjectName(QStringLiteral("ParamCompare"));
     setFixedSize(tw(8280), tw(6000));

@@ -1,4 +1,5 @@
 #include "AppGlobals.h"
+#include "Assembly.h"
 #include "DriveLink.h"
 #include "EEPROMWriteForm.h"
 #include "MDItbl.h"
@@ -29,13 +30,15 @@ struct Shell
     ScriptedPrompt prompt;
     NullLine line;
     DriveLink link{g, line, prompt};
-    std::unique_ptr<MDItbl> window;
+    std::unique_ptr<Assembly> program;
+    MDItbl *window = nullptr;
 
     explicit Shell(const StartupSettings &settings = {})
     {
-        window = std::make_unique<MDItbl>(g, link, prompt);
+        program = std::make_unique<Assembly>(g, link, prompt);
+        window = &program->window();
         window->show();
-        window->startUp(settings);
+        program->startUp(settings);
     }
 };
 
@@ -204,7 +207,7 @@ void TestShell::workWindowCloseMinimises()
 {
     Shell s;
     QMdiSubWindow *sub =
-        s.window->subWindowOf(s.window->prmWrit());
+        s.window->subWindowOf(s.program->prmWrit());
     QVERIFY(sub);
     QVERIFY(!sub->close());
     QVERIFY(sub->isMinimized());
