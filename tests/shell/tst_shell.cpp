@@ -75,6 +75,8 @@ void TestShell::startUpWindowsAndDefaults()
                                  "IOMon", "MenteAlarm", "ParamCompareWindow", "JournalView"}));
     for (QMdiSubWindow *hidden : subs.mid(7))
         QVERIFY(!hidden->isVisible());
+    // Each of them takes the language and the maintenance view from the main window's loop.
+    QCOMPARE(s.window->workWindows().size(), subs.size());
     // The hidden maintenance history is not the window the cycle polls for.
     QCOMPARE(s.window->activeTag(), QStringLiteral("1"));
     QCOMPARE(s.g.TorqueFullScale, qint16(484));
