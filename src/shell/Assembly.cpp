@@ -35,6 +35,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTimer>
+#include <type_traits>
 
 Assembly::Assembly(AppGlobals &g, DriveLink &link, Prompt &prompt)
     : m_g(g), m_link(link), m_prompt(prompt), m_window(g, prompt)
@@ -80,26 +81,22 @@ void Assembly::createWindows()
         m_paramWork->applyCaptions(english);
     });
 
-    // Created and shown in the designed order; each lives for the whole run.
-    m_titleBar = new TitleBar(m_g, m_link, m_prompt);
-    w->addWorkWindow(m_titleBar, 1320, 9675, false);
-    m_hmon = new HMon(m_g, m_link, m_prompt);
+    // Created and shown in the designed order, at the designed places; each lives for the whole
+    // run.
+    const auto place = [this, w](auto *&window, int left, int top, bool closable = true) {
+        window = new std::remove_reference_t<decltype(*window)>(m_g, m_link, m_prompt);
+        return w->addWorkWindow(window, left, top, closable);
+    };
+    place(m_titleBar, 1320, 9675, false);
+    place(m_hmon, 45, 330);
     m_hmon->setProgressDialog(m_yomitori);
-    w->addWorkWindow(m_hmon, 45, 330);
-    m_commComm = new CommComm(m_g, m_link, m_prompt);
-    w->addWorkWindow(m_commComm, 45, 330);
-    m_mon2 = new Mon2(m_g, m_link, m_prompt);
-    w->addWorkWindow(m_mon2, 45, 330);
-    m_alarm = new Alarm(m_g, m_link, m_prompt);
-    w->addWorkWindow(m_alarm, 45, 330);
-    m_prmWrit = new Prm_Writ(m_g, m_link, m_prompt);
-    w->addWorkWindow(m_prmWrit, 3225, 2610);
-    m_ioMon = new IOMon(m_g, m_link, m_prompt);
-    w->addWorkWindow(m_ioMon, 45, 330);
+    place(m_commComm, 45, 330);
+    place(m_mon2, 45, 330);
+    place(m_alarm, 45, 330);
+    place(m_prmWrit, 3225, 2610);
+    place(m_ioMon, 45, 330);
     // The maintenance history opens only when the family adaptation shows it.
-    m_menteAlarm = new MenteAlarm(m_g, m_link, m_prompt);
-    QMdiSubWindow *mente = w->addWorkWindow(m_menteAlarm, 45, 435);
-    mente->hide();
+    place(m_menteAlarm, 45, 435)->hide();
     // A hidden window must not stay the active one, or the cycle would poll for it.
     if (QMdiSubWindow *io = w->subWindowOf(m_ioMon))
         w->mdiArea()->setActiveSubWindow(io);
