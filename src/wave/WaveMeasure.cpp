@@ -33,7 +33,7 @@ const TextPair kTexts[] = {
     {MeasureText::WithinBand, "within band", "許容範囲内"},
     {MeasureText::OutsideBand, "outside band at samples %1", "許容範囲外 (サンプル %1)"},
     {MeasureText::NothingToCompare, "no samples to compare", "比較できるサンプルがありません"},
-    {MeasureText::MenuWaveform, "Wa&veform", "波形(&V)"},
+    {MeasureText::MenuWaveform, "Waveform(&V)", "波形(&V)"},
     {MeasureText::MenuCursors, "&Cursors", "カーソル(&C)"},
     {MeasureText::MenuLoadReference, "&Load reference...", "基準波形を開く(&L)..."},
     {MeasureText::MenuClearReference, "C&lear reference", "基準波形を消去(&R)"},
