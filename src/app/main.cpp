@@ -233,7 +233,8 @@ int main(int argc, char *argv[])
         std::signal(SIGINT, onSignal);
         std::signal(SIGTERM, onSignal);
     }
-    program.startUp(readSettingsFile(QStringLiteral("suse_r.dat"), maintenance_key::storedDigest()));
+    program.startUp(
+        readSettingsFile(QStringLiteral("suse_r.dat"), maintenance_key::storedDigest()));
     const int status = ended ? 0 : app.exec();
     window.rememberLayout();  // for the next run of this user
     return status;

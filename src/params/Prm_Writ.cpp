@@ -82,8 +82,8 @@ Prm_Writ::Prm_Writ(AppGlobals &g, DriveLink &link, Prompt &prompt, QWidget *pare
     buildControls();
     // F4 and F5 from the boxes, the buttons and the MDI frame (which holds the focus after the
     // window was activated by its title or the Window menu); with any modifier.
-    new FunctionKeys(this, {4, 5}, [this](int key) { functionKey(key); },
-                     FunctionKeys::Press::Any);
+    new FunctionKeys(
+        this, {4, 5}, [this](int key) { functionKey(key); }, FunctionKeys::Press::Any);
 
     // Dialogs open in the folder the program was started in.
     m_fileFolder = QDir::currentPath();
@@ -475,4 +475,3 @@ bool Prm_Writ::eventFilter(QObject *watched, QEvent *event)
     }
     return QWidget::eventFilter(watched, event);
 }
-

@@ -41,9 +41,8 @@ Assembly::Assembly(AppGlobals &g, DriveLink &link, Prompt &prompt)
     : m_g(g), m_link(link), m_prompt(prompt), m_window(g, prompt)
 {
     m_link.setActiveTagSource([this] { return m_window.activeTag(); });
-    m_window.setExitGuard([this] {
-        return !m_paramWork || m_paramWork->confirmUnwritten(ParamWork::Risk::Exit);
-    });
+    m_window.setExitGuard(
+        [this] { return !m_paramWork || m_paramWork->confirmUnwritten(ParamWork::Risk::Exit); });
     wireMenus();
 }
 
@@ -137,8 +136,7 @@ void Assembly::createParamWork()
     w->addWorkWindow(m_paramCompare, 45, 330)->hide();
     m_journalView = new JournalView(m_g, m_paramWork->journal());
     w->addWorkWindow(m_journalView, 45, 330)->hide();
-    QObject::connect(m_paramWork, &ParamWork::journalChanged, m_journalView,
-                     &JournalView::refresh);
+    QObject::connect(m_paramWork, &ParamWork::journalChanged, m_journalView, &JournalView::refresh);
     // Hidden windows must not stay the active one, or the cycle would poll for them.
     if (QMdiSubWindow *io = w->subWindowOf(m_ioMon))
         w->mdiArea()->setActiveSubWindow(io);
@@ -160,8 +158,7 @@ void Assembly::wireMenus()
         m_version->move(w->geometry().center() - m_version->rect().center());
         m_version->exec();
     });
-    QObject::connect(w->actServiceSnapshot, &QAction::triggered, w,
-                     [this] { serviceSnapshot(); });
+    QObject::connect(w->actServiceSnapshot, &QAction::triggered, w, [this] { serviceSnapshot(); });
     wireWaveMenu();
     wireParamMenu();
 }
@@ -234,8 +231,8 @@ void Assembly::serviceSnapshot()
     d.maintenance = m_g.MaintenanceMode;
     const console::SnapshotResult r = console::writeSnapshot(parent, d);
     m_prompt.message(
-        r.ok() ? console::consoleText(ConsoleText::SnapshotMade, en).arg(r.folder) : r.error,
-        title, Prompt::Buttons::Ok, r.ok() ? Prompt::Icon::Information : Prompt::Icon::Critical);
+        r.ok() ? console::consoleText(ConsoleText::SnapshotMade, en).arg(r.folder) : r.error, title,
+        Prompt::Buttons::Ok, r.ok() ? Prompt::Icon::Information : Prompt::Icon::Critical);
 }
 
 // Both blocks read from the drive beside the editor (its boxes stay as they are). While another

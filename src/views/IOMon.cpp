@@ -30,32 +30,32 @@ IOMon::IOMon(AppGlobals &g, DriveLink &link, Prompt &prompt, QWidget *parent)
     Frame2->setObjectName(QStringLiteral("Frame2"));
     Frame2->setGeometry(twRect(60, 30, 4260, 3135));
     Label9 = placeLabel(Frame2, QStringLiteral("Label9"), kInNameLeft, 225, 960, kRowHeight,
-                               QStringLiteral("入力"));
-    Label10 = placeLabel(Frame2, QStringLiteral("Label10"), kOutNameLeft, 225, 840,
-                                kRowHeight, QStringLiteral("出力"));
+                        QStringLiteral("入力"));
+    Label10 = placeLabel(Frame2, QStringLiteral("Label10"), kOutNameLeft, 225, 840, kRowHeight,
+                         QStringLiteral("出力"));
 
     for (int row = 0; row < views::kInputRows; ++row) {
         const int top = kRowTop + kRowStep * row;
         const bool shown = row < kVisibleInputs;
         if (row < 10) {
-            LblIO[row] = placeLabel(Frame2, QStringLiteral("LblIO(%1)").arg(row),
-                                           kInNameLeft, top, kInValueLeft - kInNameLeft, kRowHeight,
-                                           views::inputName(row, false));
+            LblIO[row] =
+                placeLabel(Frame2, QStringLiteral("LblIO(%1)").arg(row), kInNameLeft, top,
+                           kInValueLeft - kInNameLeft, kRowHeight, views::inputName(row, false));
             LblIO[row]->setVisible(shown);
         }
-        LblIN[row] = placeLabel(Frame2, QStringLiteral("LblIN(%1)").arg(row), kInValueLeft,
-                                       top, kOutNameLeft - kInValueLeft, kRowHeight,
-                                       row >= 11 ? views::kOpen : views::kOff);
+        LblIN[row] = placeLabel(Frame2, QStringLiteral("LblIN(%1)").arg(row), kInValueLeft, top,
+                                kOutNameLeft - kInValueLeft, kRowHeight,
+                                row >= 11 ? views::kOpen : views::kOff);
         LblIN[row]->setVisible(shown);
     }
     for (int row = 0; row < views::kOutputRows; ++row) {
         const int top = kRowTop + kRowStep * row;
         const bool shown = row < kVisibleOutputs;
-        LblIO[10 + row] = placeLabel(Frame2, QStringLiteral("LblIO(%1)").arg(10 + row),
-                                            kOutNameLeft, top, kOutValueLeft - kOutNameLeft,
-                                            kRowHeight, views::outputName(row, false));
-        LblOUT[row] = placeLabel(Frame2, QStringLiteral("LblOUT(%1)").arg(row),
-                                        kOutValueLeft, top, 960, kRowHeight, views::kOff);
+        LblIO[10 + row] =
+            placeLabel(Frame2, QStringLiteral("LblIO(%1)").arg(10 + row), kOutNameLeft, top,
+                       kOutValueLeft - kOutNameLeft, kRowHeight, views::outputName(row, false));
+        LblOUT[row] = placeLabel(Frame2, QStringLiteral("LblOUT(%1)").arg(row), kOutValueLeft, top,
+                                 960, kRowHeight, views::kOff);
         LblIO[10 + row]->setVisible(shown);
         LblOUT[row]->setVisible(shown);
     }

@@ -99,10 +99,10 @@ Mon2::Mon2(AppGlobals &g, DriveLink &link, Prompt &prompt, QWidget *parent)
         const int k = kRowOrder[pos];
         const int left = pos < 8 ? 120 : 1800;
         const int top = 300 + 225 * (pos % 8);
-        LblDosa[k] = placeLabel(FrmDosaJ, QStringLiteral("LblDosa(%1)").arg(k), left, top,
-                                       960, 225, views::statusRowName(k));
-        LblSS[k] = placeLabel(FrmDosaJ, QStringLiteral("LblSS(%1)").arg(k), left + 960, top,
-                                     660, 225, views::kOff);
+        LblDosa[k] = placeLabel(FrmDosaJ, QStringLiteral("LblDosa(%1)").arg(k), left, top, 960, 225,
+                                views::statusRowName(k));
+        LblSS[k] = placeLabel(FrmDosaJ, QStringLiteral("LblSS(%1)").arg(k), left + 960, top, 660,
+                              225, views::kOff);
     }
 
     Frame1 = new QGroupBox(QStringLiteral("数値モニタ"), this);
@@ -111,10 +111,10 @@ Mon2::Mon2(AppGlobals &g, DriveLink &link, Prompt &prompt, QWidget *parent)
     for (int pos = 0; pos < views::kNumericLabels; ++pos) {
         const int n = kDtOrder[pos];
         const int top = 285 + 210 * pos;
-        DtCaption[n] = placeLabel(Frame1, QLatin1String(kDtCaptionNames[n]), 105, top, 1680,
-                                         210, views::numericCaption(n, false));
-        LblDt[n] = placeLabel(Frame1, QStringLiteral("LblDt(%1)").arg(n), 1785, top, 1230,
-                                     210, QStringLiteral("0"));
+        DtCaption[n] = placeLabel(Frame1, QLatin1String(kDtCaptionNames[n]), 105, top, 1680, 210,
+                                  views::numericCaption(n, false));
+        LblDt[n] = placeLabel(Frame1, QStringLiteral("LblDt(%1)").arg(n), 1785, top, 1230, 210,
+                              QStringLiteral("0"));
         LblDt[n]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         if (n >= 6) {
             DtCaption[n]->hide();
@@ -126,8 +126,7 @@ Mon2::Mon2(AppGlobals &g, DriveLink &link, Prompt &prompt, QWidget *parent)
 
     new FunctionKeys(this, {1}, [this](int) { CmdTRST->click(); });
     link.setHandler(QStringLiteral("VV"), [this] { OnVV(); });
-    link.setPollBuilder(tag(),
-                        [this] { return ReqVV(TxtAdr[0]->text(), TxtAdr[1]->text()); });
+    link.setPollBuilder(tag(), [this] { return ReqVV(TxtAdr[0]->text(), TxtAdr[1]->text()); });
     link.addFamilyStep(familyStep());
     connect(&link, &DriveLink::portStateChanged, this, [this](bool open) {
         if (!open)

@@ -61,10 +61,10 @@ void TestWorkWindow::functionKeys_data()
     QTest::newRow("plain, window") << false << int(Qt::Key_F2) << 0 << false << 0 << 2 << true;
     QTest::newRow("plain, control") << false << int(Qt::Key_F2) << 0 << false << 1 << 2 << true;
     QTest::newRow("plain, frame") << false << int(Qt::Key_F2) << 0 << false << 2 << 2 << true;
-    QTest::newRow("plain, not its key") << false << int(Qt::Key_F3) << 0 << false << 1 << 0
-                                        << false;
-    QTest::newRow("plain, shifted") << false << int(Qt::Key_F2) << shift << false << 1 << 0
-                                    << false;
+    QTest::newRow("plain, not its key")
+        << false << int(Qt::Key_F3) << 0 << false << 1 << 0 << false;
+    QTest::newRow("plain, shifted")
+        << false << int(Qt::Key_F2) << shift << false << 1 << 0 << false;
     QTest::newRow("plain, held") << false << int(Qt::Key_F2) << 0 << true << 1 << 0 << true;
     QTest::newRow("any, shifted") << true << int(Qt::Key_F2) << shift << false << 1 << 2 << true;
     QTest::newRow("any, held") << true << int(Qt::Key_F2) << 0 << true << 2 << 2 << true;
@@ -85,7 +85,7 @@ void TestWorkWindow::functionKeys()
     auto *window = new Window(QStringLiteral("1"));
     auto *sub = new QMdiSubWindow;
     area.addSubWindow(sub);
-    QWidget *receiver = target == 0 ? static_cast<QWidget *>(window)
+    QWidget *receiver = target == 0   ? static_cast<QWidget *>(window)
                         : target == 1 ? static_cast<QWidget *>(window->box)
                                       : static_cast<QWidget *>(sub);
     KeySpy spy;

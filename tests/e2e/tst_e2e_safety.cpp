@@ -59,7 +59,8 @@ void TestE2eSafety::jogShownAndStoppedFromAnotherWindow()
     QTRY_VERIFY_WITH_TIMEOUT(drive.servoOn(), 10000);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);  // PJOG
     QTRY_VERIFY_WITH_TIMEOUT(drive.speed() > 0, 10000);
-    QTRY_COMPARE_WITH_TIMEOUT(program.titleBar()->stripText(), QStringLiteral("JOG forward"), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(program.titleBar()->stripText(), QStringLiteral("JOG forward"),
+                              10000);
     QVERIFY(panel->LblJogRun->isVisible());
 
     // From the I/O monitor, where F3 means nothing.

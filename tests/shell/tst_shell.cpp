@@ -208,8 +208,7 @@ void TestShell::windowMenuActivates()
 void TestShell::workWindowCloseMinimises()
 {
     Shell s;
-    QMdiSubWindow *sub =
-        s.window->subWindowOf(s.program->prmWrit());
+    QMdiSubWindow *sub = s.window->subWindowOf(s.program->prmWrit());
     QVERIFY(sub);
     QVERIFY(!sub->close());
     QVERIFY(sub->isMinimized());
