@@ -1,4 +1,5 @@
 #include "AppGlobals.h"
+#include "Assembly.h"
 #include "ConsoleArgs.h"
 #include "ConsoleSession.h"
 #include "DriveLink.h"
@@ -207,7 +208,8 @@ int main(int argc, char *argv[])
         link.setPortFromText(parser.value(portOption));
     }
 
-    MDItbl window(g, link, prompt);
+    Assembly program(g, link, prompt);
+    MDItbl &window = program.window();
     prompt.setParent(&window);
     prompt.setEnglishSource([&g] { return g.english(); });
     // CommPort Select lists the ports present beside the typed entry.
@@ -232,7 +234,8 @@ int main(int argc, char *argv[])
         std::signal(SIGINT, onSignal);
         std::signal(SIGTERM, onSignal);
     }
-    window.startUp(readSettingsFile(QStringLiteral("suse_r.dat"), maintenance_key::storedDigest()));
+    program.startUp(
+        readSettingsFile(QStringLiteral("suse_r.dat"), maintenance_key::storedDigest()));
     const int status = ended ? 0 : app.exec();
     window.rememberLayout();  // for the next run of this user
     return status;

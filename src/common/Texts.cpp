@@ -284,7 +284,7 @@ constexpr Entry kTexts[] = {
     {TextId::WithinBand, u"within band", u"許容範囲内"},
     {TextId::OutsideBand, u"outside band at samples %1", u"許容範囲外 (サンプル %1)"},
     {TextId::NothingToCompare, u"no samples to compare", u"比較できるサンプルがありません"},
-    {TextId::MenuWaveform, u"Wa&veform", u"波形(&V)"},
+    {TextId::MenuWaveform, u"Waveform(&V)", u"波形(&V)"},
     {TextId::MenuCursors, u"&Cursors", u"カーソル(&C)"},
     {TextId::MenuLoadReference, u"&Load reference...", u"基準波形を開く(&L)..."},
     {TextId::MenuClearReference, u"C&lear reference", u"基準波形を消去(&R)"},

@@ -5,6 +5,7 @@
 #include "StaleLook.h"
 #include "Texts.h"
 #include "Twips.h"
+#include "WindowParts.h"
 
 #include <QDateTime>
 #include <QLabel>
@@ -70,7 +71,7 @@ void Shape::paintEvent(QPaintEvent *)
 }
 
 TitleBar::TitleBar(AppGlobals &g, DriveLink &link, Prompt &prompt, QWidget *parent)
-    : QWidget(parent), m_g(g), m_link(link), m_prompt(prompt)
+    : WorkWindow({}, parent), m_g(g), m_link(link), m_prompt(prompt)
 {
     setObjectName(QStringLiteral("TitleBar"));
     setWindowTitle(QStringLiteral("KTV410"));
@@ -173,7 +174,7 @@ void TitleBar::setMaintenanceView(bool on)
 {
     for (QLabel *l : LblMon)
         l->setVisible(on);
-    setFixedSize(tw(9285), tw(on ? kTraceTop + 600 + kTraceHeight : kRowHeight));
+    setWindowSize(this, 9285, on ? kTraceTop + 600 + kTraceHeight : kRowHeight);
 }
 
 void TitleBar::setDiagnosticText(const QString &text)

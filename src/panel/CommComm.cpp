@@ -2,34 +2,25 @@
 
 #include "AppGlobals.h"
 #include "DriveLink.h"
+#include "FunctionKeys.h"
 #include "OperatorTexts.h"
 #include "PanelLogic.h"
 #include "Requests.h"
 #include "StaleLook.h"
 #include "Texts.h"
 #include "Twips.h"
+#include "WindowParts.h"
 
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QMdiSubWindow>
 #include <QPushButton>
-#include <functional>
 
 namespace {
 
 constexpr int kHeight = 2505;
 constexpr int kLampSize = 240;
-
-QLabel *placeLabel(QWidget *parent, const QString &name, const QRect &r, const QString &text = {})
-{
-    auto *l = new QLabel(text, parent);
-    l->setObjectName(name);
-    l->setGeometry(r);
-    return l;
-}
 
 // A lamp is lit by an opaque background in its colour and dark when transparent.
 QLabel *makeLamp(QWidget *parent, const QString &name, const QRect &r, unsigned rgb,
@@ -50,54 +41,12 @@ void setLit(QLabel *lamp, bool lit)
     lamp->update();
 }
 
-// Function keys anywhere in the window, whichever control has the focus (the list box would
-// otherwise take F4 for itself). A held key acts once.
-class JogKeys : public QObject
-{
-public:
-    JogKeys(QWidget *window, std::function<void(int)> jog) : QObject(window), m_jog(std::move(jog))
-    {
-        window->installEventFilter(this);
-        for (QWidget *child : window->findChildren<QWidget *>())
-            child->installEventFilter(this);
-        watchFrame(window);
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::ParentChange && watched == parent())
-            watchFrame(static_cast<QWidget *>(watched));
-        if (event->type() == QEvent::KeyPress) {
-            auto *k = static_cast<QKeyEvent *>(event);
-            const int i = k->key() - Qt::Key_F1;
-            if (k->modifiers() == Qt::NoModifier && i >= 0 && i < panel::kJogButtons) {
-                if (!k->isAutoRepeat())
-                    m_jog(i);
-                return true;
-            }
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    // The MDI frame holds the focus when none of the window's controls has it.
-    void watchFrame(QWidget *window)
-    {
-        if (auto *sub = qobject_cast<QMdiSubWindow *>(window->parentWidget()))
-            sub->installEventFilter(this);
-    }
-
-    std::function<void(int)> m_jog;
-};
-
 }  // namespace
 
 CommComm::CommComm(AppGlobals &g, DriveLink &link, Prompt &prompt, QWidget *parent)
-    : QWidget(parent), m_g(g), m_link(link), m_prompt(prompt)
+    : WorkWindow(QStringLiteral("4"), parent), m_g(g), m_link(link), m_prompt(prompt)
 {
     setObjectName(QStringLiteral("CommComm"));
-    setProperty("tag", QStringLiteral("4"));
 
     // ON/OFF pairs: buttons for servo and EMC, lamps for all six signals.
     static const std::array<const char *, panel::kPairs> pairNames{"SV",   "EMC", "STR",
@@ -215,13 +164,13 @@ CommComm::CommComm(AppGlobals &g, DriveLink &link, Prompt &prompt, QWidget *pare
     }
     applyCaptions(false);
 
-    new JogKeys(this, [this](int i) {
+    new FunctionKeys(this, {1, 2, 3, 4, 5}, [this](int key) {
         // PINT and NINT only while their buttons are offered.
-        if (!CmdJOG[i]->isHidden())
-            clickJog(i);
+        if (!CmdJOG[key - 1]->isHidden())
+            clickJog(key - 1);
     });
-    link.setPollBuilder(QStringLiteral("4"), [this] { return ReqMON(CmbMON->currentIndex()); });
-    link.addFamilyStep([this](const QString &f) { adaptFamily(f); });
+    link.setPollBuilder(tag(), [this] { return ReqMON(CmbMON->currentIndex()); });
+    link.addFamilyStep(familyStep());
     connect(&link, &DriveLink::monitorValue, this, &CommComm::MonShow);
     connect(&link, &DriveLink::rawAnswer, this, &CommComm::RecvShow);
     connect(&link, &DriveLink::portStateChanged, this, [this](bool open) {
@@ -256,8 +205,6 @@ void CommComm::setStale(bool stale)
     ::setStale({LblPnt, LblMON, LblAmari, LblJogRun}, stale);
 }
 
-void CommComm::setMaintenanceView(bool) {}
-
 void CommComm::adaptFamily(const QString &family)
 {
     const bool dv730 = family == QLatin1String("DV730");
@@ -272,11 +219,7 @@ void CommComm::adaptFamily(const QString &family)
 void CommComm::layOut(bool english)
 {
     const int width = english ? 7800 : 6930;
-    setFixedSize(tw(width), tw(kHeight));
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget())) {
-        if (!sub->isMinimized() && !sub->isMaximized())
-            sub->adjustSize();
-    }
+    setWindowSize(this, width, kHeight);
     Frame3->setGeometry(twRect(3960, 30, english ? 3700 : 2850, 1110));
     CmbMON->setGeometry(twRect(120, 285, english ? 3400 : 2610, 330));
     LblRecv->setGeometry(twRect(840, 2220, width - 960, 240));

@@ -11,7 +11,7 @@
 #include <QTreeWidget>
 
 JournalView::JournalView(AppGlobals &g, params::ChangeJournal &journal, QWidget *parent)
-    : QWidget(parent), m_g(g), m_journal(journal)
+    : WorkWindow({}, parent), m_g(g), m_journal(journal)
 {
     setObjectName(QStringLiteral("JournalView"));
     setFixedSize(tw(7200), tw(5100));

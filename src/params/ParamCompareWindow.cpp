@@ -27,7 +27,7 @@ constexpr std::array<TextId, 4> kSourceTexts = {TextId::SourceEditor, TextId::So
 
 ParamCompareWindow::ParamCompareWindow(AppGlobals &g, Prompt &prompt, Prm_Writ &editor,
                                        ParamTransfer &transfer, QWidget *parent)
-    : QWidget(parent), m_g(g), m_prompt(prompt), m_editor(editor), m_transfer(transfer)
+    : WorkWindow({}, parent), m_g(g), m_prompt(prompt), m_editor(editor), m_transfer(transfer)
 {
     setObjectName(QStringLiteral("ParamCompare"));
     setFixedSize(tw(8280), tw(6000));

@@ -2,6 +2,7 @@
 
 #include "AppGlobals.h"
 #include "DriveLink.h"
+#include "FunctionKeys.h"
 #include "ParamCheck.h"
 #include "ParamFile.h"
 #include "ParamTable.h"
@@ -15,8 +16,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
-#include <QPointer>
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QTabBar>
@@ -68,7 +67,7 @@ QString fileFilterFor(params::Family f, bool english)
 }  // namespace
 
 Prm_Writ::Prm_Writ(AppGlobals &g, DriveLink &link, Prompt &prompt, QWidget *parent)
-    : QWidget(parent), m_g(g), m_link(link), m_prompt(prompt)
+    : WorkWindow({}, parent), m_g(g), m_link(link), m_prompt(prompt)
 {
     setObjectName(QStringLiteral("Prm_Writ"));
     setFixedSize(tw(8280), tw(6000));
@@ -77,6 +76,10 @@ Prm_Writ::Prm_Writ(AppGlobals &g, DriveLink &link, Prompt &prompt, QWidget *pare
     // of its boxes has it, so that F4 and F5 reach it.
     setFocusPolicy(Qt::StrongFocus);
     buildControls();
+    // F4 and F5 from the boxes, the buttons and the MDI frame (which holds the focus after the
+    // window was activated by its title or the Window menu); with any modifier.
+    new FunctionKeys(
+        this, {4, 5}, [this](int key) { functionKey(key); }, FunctionKeys::Press::Any);
 
     // Dialogs open in the folder the program was started in.
     m_fileFolder = QDir::currentPath();
@@ -86,11 +89,7 @@ Prm_Writ::Prm_Writ(AppGlobals &g, DriveLink &link, Prompt &prompt, QWidget *pare
     connect(CmdRW[1], &QPushButton::clicked, this, &Prm_Writ::writeRequested);
     connect(CmdFile[0], &QPushButton::clicked, this, &Prm_Writ::loadFile);
     connect(CmdFile[1], &QPushButton::clicked, this, &Prm_Writ::saveFile);
-    // The link outlives no window in the program, but may in a test: hold the window weakly.
-    m_link.addFamilyStep([self = QPointer<Prm_Writ>(this)](const QString &family) {
-        if (self)
-            self->adaptFamily(family);
-    });
+    m_link.addFamilyStep(familyStep());
 }
 
 void Prm_Writ::buildControls()
@@ -425,31 +424,24 @@ void Prm_Writ::navigate(int n, int key)
     boxFocused(m);
 }
 
-bool Prm_Writ::functionKey(int key)
+void Prm_Writ::functionKey(int n)
 {
-    const int i = key == Qt::Key_F4 ? 0 : key == Qt::Key_F5 ? 1 : -1;
-    if (i < 0)
-        return false;
+    const int i = n == 4 ? 0 : 1;  // F4 reads, F5 writes
     // A disabled button means its sequence is running or not allowed: the key does nothing.
     if (!CmdRW[i]->isEnabled())
-        return true;
+        return;
     // The typed value in the focused box is checked first, as a click on the button would.
     if (const int k = boxIndex(QApplication::focusWidget());
         k >= 0 && i == 1 && TxtPrm[k]->isModified())
         checkBox(k);
     CmdRW[i]->click();
-    return true;
 }
 
 bool Prm_Writ::eventFilter(QObject *watched, QEvent *event)
 {
     const int n = boxIndex(watched);
-    if (n < 0) {
-        if (event->type() == QEvent::KeyPress && watched == parentWidget() &&
-            functionKey(static_cast<QKeyEvent *>(event)->key()))
-            return true;
+    if (n < 0)
         return QWidget::eventFilter(watched, event);
-    }
     switch (event->type()) {
         case QEvent::FocusIn:
             if (!m_navigating && !m_checking)
@@ -465,8 +457,6 @@ bool Prm_Writ::eventFilter(QObject *watched, QEvent *event)
         }
         case QEvent::KeyPress: {
             const int key = static_cast<QKeyEvent *>(event)->key();
-            if (functionKey(key))
-                return true;
             navigate(n, key);
             if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Down ||
                 key == Qt::Key_Up)
@@ -477,22 +467,4 @@ bool Prm_Writ::eventFilter(QObject *watched, QEvent *event)
             break;
     }
     return QWidget::eventFilter(watched, event);
-}
-
-bool Prm_Writ::event(QEvent *event)
-{
-    // The MDI frame holds the focus after the window was activated by its title or the Window
-    // menu: F4 and F5 must work from there too.
-    if (event->type() == QEvent::ParentChange) {
-        if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
-            sub->installEventFilter(this);
-    }
-    return QWidget::event(event);
-}
-
-void Prm_Writ::keyPressEvent(QKeyEvent *event)
-{
-    if (functionKey(event->key()))
-        return;
-    QWidget::keyPressEvent(event);
 }

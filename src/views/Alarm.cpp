@@ -2,11 +2,12 @@
 
 #include "AppGlobals.h"
 #include "DriveLink.h"
+#include "FunctionKeys.h"
 #include "Requests.h"
 #include "Texts.h"
 #include "Twips.h"
-#include "ViewWidgets.h"
 #include "ViewsLogic.h"
+#include "WindowParts.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -28,10 +29,9 @@ constexpr int kButtonHeight = 450;
 }  // namespace
 
 Alarm::Alarm(AppGlobals &g, DriveLink &link, Prompt &prompt, QWidget *parent)
-    : QWidget(parent), m_g(g), m_link(link), m_prompt(prompt)
+    : WorkWindow(QStringLiteral("0"), parent), m_g(g), m_link(link), m_prompt(prompt)
 {
     setObjectName(QStringLiteral("Alarm"));
-    setProperty("tag", QStringLiteral("0"));
 
     Label1 = new QLabel(QStringLiteral("現在のアラーム"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -42,8 +42,8 @@ Alarm::Alarm(AppGlobals &g, DriveLink &link, Prompt &prompt, QWidget *parent)
         lamp->setObjectName(QStringLiteral("LblAlarm(%1)").arg(b));
         lamp->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         lamp->setToolTip(QStringLiteral("現在発生中のｱﾗｰﾑが点灯"));
-        views::setLampColour(lamp, kUnlit);
-        views::useSmallFont(lamp);
+        setLampColour(lamp, kUnlit);
+        useSmallFont(lamp);
         LblAlarm[b] = lamp;
     }
     for (int j = 0; j < views::kHistoryLines; ++j) {
@@ -51,8 +51,8 @@ Alarm::Alarm(AppGlobals &g, DriveLink &link, Prompt &prompt, QWidget *parent)
         line->setObjectName(QStringLiteral("LblHist(%1)").arg(j));
         line->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         line->setToolTip(QStringLiteral("過去に発生したｱﾗｰﾑの履歴"));
-        views::setLampColour(line, 0xFFFFFF);
-        views::useSmallFont(line);
+        setLampColour(line, 0xFFFFFF);
+        useSmallFont(line);
         LblHist[j] = line;
     }
     auto button = [this](const char *name, const QString &text, const char *command) {
@@ -68,15 +68,13 @@ Alarm::Alarm(AppGlobals &g, DriveLink &link, Prompt &prompt, QWidget *parent)
     applyCaptions(false);
 
     // F3 clears the deviation even while its button is hidden.
-    new views::FunctionKeys(this, {1, 2, 3}, [this](int key) {
+    new FunctionKeys(this, {1, 2, 3}, [this](int key) {
         queue(key == 1 ? "ARST" : key == 2 ? "HCL" : "PCLR");
     });
     link.setHandler(QStringLiteral("ALM"), [this] { OnALM(); });
-    link.setPollBuilder(QStringLiteral("0"), [] { return ReqALM(); });
-    link.addFamilyStep([this](const QString &f) { adaptFamily(f); });
+    link.setPollBuilder(tag(), [] { return ReqALM(); });
+    link.addFamilyStep(familyStep());
 }
-
-void Alarm::setMaintenanceView(bool) {}
 
 void Alarm::adaptFamily(const QString &family)
 {
@@ -89,7 +87,7 @@ void Alarm::adaptFamily(const QString &family)
 void Alarm::layOut(bool english)
 {
     const Layout &l = english ? kEnglish : kJapanese;
-    views::setWindowSize(this, l.width, kHeight);
+    setWindowSize(this, l.width, kHeight);
     Label1->setGeometry(twRect(l.label1Left, 120, 2055, kRowHeight));
     Label2->setGeometry(twRect(l.label2Left, 120, 2055, kRowHeight));
     for (int b = 0; b < views::kAlarmLamps; ++b)
@@ -138,7 +136,7 @@ void Alarm::OnALM()
         return;
     const auto lit = views::alarmLamps(m_g.RecvDt[0]);
     for (int b = 0; b < views::kAlarmLamps; ++b)
-        views::setLampColour(LblAlarm[b], lit[b] ? kLit : kUnlit);
+        setLampColour(LblAlarm[b], lit[b] ? kLit : kUnlit);
     const QStringList names = lampCaptions();
     for (int j = 0; j < views::kHistoryLines && j + 1 < fields; ++j) {
         if (auto text = views::alarmHistoryText(m_g.RecvDt[j + 1], names))

@@ -2,11 +2,12 @@
 
 #include "AppGlobals.h"
 #include "DriveLink.h"
+#include "FunctionKeys.h"
 #include "Requests.h"
 #include "Texts.h"
 #include "Twips.h"
-#include "ViewWidgets.h"
 #include "ViewsLogic.h"
+#include "WindowParts.h"
 
 #include <QPushButton>
 
@@ -19,16 +20,15 @@ constexpr int kHeight = 4920;
 }  // namespace
 
 MenteAlarm::MenteAlarm(AppGlobals &g, DriveLink &link, Prompt &prompt, QWidget *parent)
-    : QWidget(parent), m_g(g), m_link(link), m_prompt(prompt)
+    : WorkWindow(QStringLiteral("5"), parent), m_g(g), m_link(link), m_prompt(prompt)
 {
     setObjectName(QStringLiteral("MenteAlarm"));
-    setProperty("tag", QStringLiteral("5"));
     for (int j = 0; j < views::kMaintenanceLines; ++j) {
         auto *entry = new QLabel(this);
         entry->setObjectName(QStringLiteral("LblHist(%1)").arg(j));
         entry->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        views::setLampColour(entry, 0xFFFFFF);
-        views::useSmallFont(entry);
+        setLampColour(entry, 0xFFFFFF);
+        useSmallFont(entry);
         LblHist[j] = entry;
     }
     for (int i = 0; i < 2; ++i) {
@@ -38,29 +38,27 @@ MenteAlarm::MenteAlarm(AppGlobals &g, DriveLink &link, Prompt &prompt, QWidget *
         Label2[i]->setObjectName(QStringLiteral("Label2(%1)").arg(i));
         Label1[i]->setAlignment(Qt::AlignCenter);
         Label2[i]->setAlignment(Qt::AlignCenter);
-        views::useSmallFont(Label1[i]);
+        useSmallFont(Label1[i]);
     }
     CmdMHCL = new QPushButton(this);
     CmdMHCL->setObjectName(QStringLiteral("CmdMHCL"));
     connect(CmdMHCL, &QPushButton::clicked, this, [this] { m_link.queueCommand("MHCL"); });
     applyCaptions(false);
 
-    new views::FunctionKeys(this, {2}, [this](int) { CmdMHCL->click(); });
+    new FunctionKeys(this, {2}, [this](int) { CmdMHCL->click(); });
     link.setHandler(QStringLiteral("MALARM"), [this] { OnMALARM(); });
-    link.setPollBuilder(QStringLiteral("5"), [] { return ReqMALARM(); });
-    link.addFamilyStep([this](const QString &f) { adaptFamily(f); });
+    link.setPollBuilder(tag(), [] { return ReqMALARM(); });
+    link.addFamilyStep(familyStep());
 }
-
-void MenteAlarm::setMaintenanceView(bool) {}
 
 void MenteAlarm::adaptFamily(const QString &family)
 {
     if (family == QLatin1String("DV410")) {
-        views::setWindowShown(this, false);
+        setWindowShown(this, false);
     } else if (family == QLatin1String("DV730") && m_g.MaintenanceMode) {
         if (m_g.english())
             applyCaptions(true);
-        views::setWindowShown(this, true);
+        setWindowShown(this, true);
     }
 }
 
@@ -70,7 +68,7 @@ void MenteAlarm::applyCaptions(bool english)
     const int leftWidth = english ? 3000 : 2055;
     const int rightLeft = english ? 3700 : 2880;
     const int oldLeft = english ? 6900 : 5040;
-    views::setWindowSize(this, english ? 7300 : 5415, kHeight);
+    setWindowSize(this, english ? 7300 : 5415, kHeight);
     for (int j = 0; j < views::kMaintenanceLines; ++j) {
         const int top = 240 + 240 * (j % 16);
         LblHist[j]->setGeometry(j < 16 ? twRect(600, top, leftWidth, kEntryHeight)

@@ -3,6 +3,7 @@
 #include "AppGlobals.h"
 #include "DriveLink.h"
 #include "FileIo.h"
+#include "FunctionKeys.h"
 #include "MeasurePanel.h"
 #include "Numbers.h"
 #include "Prompt.h"
@@ -89,10 +90,9 @@ void fitListFont(const std::array<QComboBox *, 4> &lists)
 }  // namespace
 
 HMon::HMon(AppGlobals &g, DriveLink &link, Prompt &prompt, QWidget *parent)
-    : QWidget(parent), m_g(g), m_link(link), m_prompt(prompt)
+    : WorkWindow(QStringLiteral("3"), parent), m_g(g), m_link(link), m_prompt(prompt)
 {
     setObjectName(QStringLiteral("HMon"));
-    setProperty("tag", QStringLiteral("3"));
     setWindowTitle(QStringLiteral("波形モニタ"));
     setMinimumSize(tw(kDesignedWidth), tw(kDesignedHeight));
     resize(tw(kDesignedWidth), tw(kDesignedHeight));
@@ -143,9 +143,21 @@ HMon::HMon(AppGlobals &g, DriveLink &link, Prompt &prompt, QWidget *parent)
     installFilters();
     m_panel = new MeasurePanel(this);
     m_panel->installEventFilter(this);
+    // F1 runs, F2 opens, F3 saves; with any modifier, and again while held.
+    new FunctionKeys(
+        this, {1, 2, 3},
+        [this](int key) {
+            if (key == 1)
+                run();
+            else if (key == 2)
+                openFile();
+            else
+                saveFile();
+        },
+        FunctionKeys::Press::Any);
 
     m_link.setHandler(QStringLiteral("T"), [this] { OnWaveData(); });
-    m_link.setPollBuilder(QStringLiteral("3"), [this] {
+    m_link.setPollBuilder(tag(), [this] {
         return ReqT(m_g, CmbEdje->currentIndex(), CmbTrig->currentIndex(),
                     CmbStatus->currentIndex());
     });
@@ -335,10 +347,6 @@ void HMon::installFilters()
     for (QWidget *w : all)
         w->installEventFilter(this);
 }
-
-void HMon::setMaintenanceView(bool) {}
-
-void HMon::adaptFamily(const QString &) {}
 
 void HMon::applyCaptions(bool english)
 {
@@ -679,19 +687,6 @@ int HMon::dialOf(QObject *watched) const
 
 bool HMon::handleKey(QObject *watched, int key)
 {
-    switch (key) {
-        case Qt::Key_F1:
-            run();
-            return true;
-        case Qt::Key_F2:
-            openFile();
-            return true;
-        case Qt::Key_F3:
-            saveFile();
-            return true;
-        default:
-            break;
-    }
     // Cursor keys, free in this window: "," and "." (also "<" and ">") move the active cursor
     // by one sample, "/" makes the other cursor active.
     if (m_cursorsOn) {

@@ -2,6 +2,7 @@
 // process, a drive peer on a pseudo-terminal that answers every request it gets (and, on demand,
 // sends a late status answer of its own), real timers.
 #include "AppGlobals.h"
+#include "Assembly.h"
 #include "DriveLink.h"
 #include "EEPROMWriteForm.h"
 #include "Framing.h"
@@ -122,7 +123,7 @@ private:
     void start(SimDrive::Family family);
     void readWithF4();
     void writeWithF5();
-    Prm_Writ *editor() const { return window->prmWrit(); }
+    Prm_Writ *editor() const { return program->prmWrit(); }
     QString expectedText(int n) const;
 
     std::unique_ptr<Peer> peer;
@@ -130,7 +131,8 @@ private:
     std::unique_ptr<QtSerialLine> line;
     std::unique_ptr<ScriptedPrompt> prompt;
     std::unique_ptr<DriveLink> link;
-    std::unique_ptr<MDItbl> window;
+    std::unique_ptr<Assembly> program;
+    MDItbl *window = nullptr;
 };
 
 void TestE2eOneLine::init()
@@ -139,12 +141,13 @@ void TestE2eOneLine::init()
     line = std::make_unique<QtSerialLine>();
     prompt = std::make_unique<ScriptedPrompt>();
     link = std::make_unique<DriveLink>(*g, *line, *prompt);
-    window = std::make_unique<MDItbl>(*g, *link, *prompt);
+    program = std::make_unique<Assembly>(*g, *link, *prompt);
+    window = &program->window();
 }
 
 void TestE2eOneLine::cleanup()
 {
-    window.reset();
+    program.reset();
     link.reset();
     prompt.reset();
     line.reset();
@@ -173,7 +176,7 @@ void TestE2eOneLine::start(SimDrive::Family family)
     StartupSettings settings;
     settings.language = QStringLiteral("English");
     window->show();
-    window->startUp(settings);
+    program->startUp(settings);
     QVERIFY(QTest::qWaitFor([this] { return g->FamilyKnown == 1; }, 10000));
     QCOMPARE(g->DriveFamily, SimDrive::familyText(family));
     for (const QList<QVariant> &f : families)
@@ -203,7 +206,7 @@ void TestE2eOneLine::readWithF4()
 
 void TestE2eOneLine::writeWithF5()
 {
-    EEPROMWriteForm *notice = window->eepromWriteForm();
+    EEPROMWriteForm *notice = program->eepromWriteForm();
     QTest::keyClick(editor(), Qt::Key_F5);
     QVERIFY(notice->isVisible());
     QVERIFY(QTest::qWaitFor([&] { return !notice->isVisible(); }, 10000));

@@ -1,4 +1,5 @@
 #include "AppGlobals.h"
+#include "Assembly.h"
 #include "ChangeJournal.h"
 #include "DriveLink.h"
 #include "EEPROMWriteForm.h"
@@ -38,7 +39,7 @@ private:
     void start();
     void readAll();
     void writeAll();
-    Prm_Writ *editor() const { return window->prmWrit(); }
+    Prm_Writ *editor() const { return program->prmWrit(); }
     QString expectedText(int n) const;
 
     QTemporaryDir dir;
@@ -49,7 +50,8 @@ private:
     std::unique_ptr<QtSerialLine> line;
     std::unique_ptr<ScriptedPrompt> prompt;
     std::unique_ptr<DriveLink> link;
-    std::unique_ptr<MDItbl> window;
+    std::unique_ptr<Assembly> program;
+    MDItbl *window = nullptr;
 };
 
 void TestE2eParamWork::init()
@@ -60,12 +62,13 @@ void TestE2eParamWork::init()
     line = std::make_unique<QtSerialLine>();
     prompt = std::make_unique<ScriptedPrompt>();
     link = std::make_unique<DriveLink>(*g, *line, *prompt);
-    window = std::make_unique<MDItbl>(*g, *link, *prompt);
+    program = std::make_unique<Assembly>(*g, *link, *prompt);
+    window = &program->window();
 }
 
 void TestE2eParamWork::cleanup()
 {
-    window.reset();
+    program.reset();
     link.reset();
     prompt.reset();
     line.reset();
@@ -85,8 +88,8 @@ void TestE2eParamWork::start()
     link->setPortPath(host->portPath());
     StartupSettings settings;
     settings.language = QStringLiteral("English");
-    window->startUp(settings);
-    QFile::remove(window->paramWork()->journal().path());
+    program->startUp(settings);
+    QFile::remove(program->paramWork()->journal().path());
     QVERIFY(QTest::qWaitFor([this] { return g->FamilyKnown == 1; }, 10000));
 }
 
@@ -109,7 +112,7 @@ void TestE2eParamWork::readAll()
 
 void TestE2eParamWork::writeAll()
 {
-    EEPROMWriteForm *notice = window->eepromWriteForm();
+    EEPROMWriteForm *notice = program->eepromWriteForm();
     QTest::keyClick(editor(), Qt::Key_F5);
     QVERIFY(notice->isVisible());
     QVERIFY(QTest::qWaitFor([&] { return !notice->isVisible(); }, 10000));
@@ -127,7 +130,7 @@ void TestE2eParamWork::journalThenRevertRestoresTheDrive()
     QCOMPARE(drive->param(3), old3 + 7);
 
     // One line per changed parameter, old value from the read, new as written.
-    QFile file(window->paramWork()->journal().path());
+    QFile file(program->paramWork()->journal().path());
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = file.readAll().split('\n');
     QCOMPARE(lines.size(), 3);  // two lines and the end
@@ -143,15 +146,15 @@ void TestE2eParamWork::journalThenRevertRestoresTheDrive()
     window->parameterAction(MDItbl::ParamItem::Revert)->trigger();
     QCOMPARE(editor()->TxtPrm[3]->text(), QString::number(old3));
     QCOMPARE(editor()->TxtPrm[8]->text(), QString::number(old8));
-    QCOMPARE(window->paramWork()->state().editedCount(), 2);
+    QCOMPARE(program->paramWork()->state().editedCount(), 2);
     writeAll();
     QCOMPARE(drive->param(3), old3);
     QCOMPARE(drive->param(8), old8);
     for (int n = 0; n < 90; ++n)
         editor()->TxtPrm[n]->setText(QStringLiteral("0"));
     readAll();
-    QCOMPARE(window->paramWork()->journal().writes().size(), 2);
-    QCOMPARE(window->paramWork()->journal().writes().first().changes.first().newText,
+    QCOMPARE(program->paramWork()->journal().writes().size(), 2);
+    QCOMPARE(program->paramWork()->journal().writes().first().changes.first().newText,
              QString::number(old3));
     QCOMPARE(prompt->pending(), 0);
     QVERIFY(prompt->shown.isEmpty());
@@ -160,7 +163,7 @@ void TestE2eParamWork::journalThenRevertRestoresTheDrive()
 void TestE2eParamWork::compareDriveWithDefaults()
 {
     start();
-    ParamCompareWindow *compare = window->paramCompare();
+    ParamCompareWindow *compare = program->paramCompare();
     compare->setSources(ParamCompareWindow::Source::Drive, ParamCompareWindow::Source::Defaults);
     compare->CmdCompare->click();
     QVERIFY(QTest::qWaitFor([&] { return !compare->reading(); }, 10000));

@@ -1,4 +1,5 @@
 #include "AppGlobals.h"
+#include "Assembly.h"
 #include "DriveLink.h"
 #include "EEPROMWriteForm.h"
 #include "MDItbl.h"
@@ -35,7 +36,7 @@ private:
     void plugDrive(SimDrive::Family family);
     void start(SimDrive::Family family, bool maintenance);
     void readAll();
-    Prm_Writ *editor() const { return window->prmWrit(); }
+    Prm_Writ *editor() const { return program->prmWrit(); }
     QString expectedText(int n) const;
     int lastParam() const { return g->isDV730() ? 89 : 79; }
 
@@ -47,7 +48,8 @@ private:
     std::unique_ptr<QtSerialLine> line;
     std::unique_ptr<ScriptedPrompt> prompt;
     std::unique_ptr<DriveLink> link;
-    std::unique_ptr<MDItbl> window;
+    std::unique_ptr<Assembly> program;
+    MDItbl *window = nullptr;
 };
 
 void TestE2eTransfer::init()
@@ -58,12 +60,13 @@ void TestE2eTransfer::init()
     line = std::make_unique<QtSerialLine>();
     prompt = std::make_unique<ScriptedPrompt>();
     link = std::make_unique<DriveLink>(*g, *line, *prompt);
-    window = std::make_unique<MDItbl>(*g, *link, *prompt);
+    program = std::make_unique<Assembly>(*g, *link, *prompt);
+    window = &program->window();
 }
 
 void TestE2eTransfer::cleanup()
 {
-    window.reset();
+    program.reset();
     link.reset();
     prompt.reset();
     line.reset();
@@ -91,7 +94,7 @@ void TestE2eTransfer::start(SimDrive::Family family, bool maintenance)
     link->setPortPath(host->portPath());
     StartupSettings settings;
     settings.language = QStringLiteral("English");
-    window->startUp(settings);
+    program->startUp(settings);
     if (maintenance)
         window->SetMaintenanceView(true);
     QVERIFY(QTest::qWaitFor([this] { return g->FamilyKnown == 1; }, 10000));
@@ -135,10 +138,10 @@ void TestE2eTransfer::readWriteReadBackAcrossRestart()
     const qint32 changed = drive->param(3) + 7;
     editor()->TxtPrm[3]->setText(QString::number(changed));
     editor()->TxtPrm[60]->setText(QStringLiteral("1000"));
-    EEPROMWriteForm *notice = window->eepromWriteForm();
+    EEPROMWriteForm *notice = program->eepromWriteForm();
     // Status words from the acknowledgement on (each is seen before it can end the wait).
     QList<quint32> waiting;
-    connect(window->statusHandler(), &StatusHandler::statusFlags, this, [&](quint32 word) {
+    connect(program->statusHandler(), &StatusHandler::statusFlags, this, [&](quint32 word) {
         if (g->EepWriteState == 2 && notice->isVisible())
             waiting << word;
     });
@@ -192,7 +195,7 @@ void TestE2eTransfer::motorTypeMismatchNoLeavesDriveAlone()
     QCOMPARE(drive->param(3), before3);
     QCOMPARE(drive->param(65), type);
     QVERIFY(editor()->CmdRW[1]->isEnabled());
-    QVERIFY(!window->eepromWriteForm()->isVisible());
+    QVERIFY(!program->eepromWriteForm()->isVisible());
 }
 
 KTV_TEST_MAIN(TestE2eTransfer)

@@ -1,4 +1,5 @@
 #include "AppGlobals.h"
+#include "Assembly.h"
 #include "ChangeJournal.h"
 #include "DriveLink.h"
 #include "FakeSerialLine.h"
@@ -50,8 +51,8 @@ private:
     void start(const QString &language = QStringLiteral("English"));
     void feed(const QByteArray &frame) { line->feed(frame); }
     QByteArray sent() const { return command(line->last()); }
-    Prm_Writ *editor() const { return window->prmWrit(); }
-    ParamCompareWindow *compare() const { return window->paramCompare(); }
+    Prm_Writ *editor() const { return program->prmWrit(); }
+    ParamCompareWindow *compare() const { return program->paramCompare(); }
     int mark(int n) const { return editor()->TxtPrm[n]->property("editMark").toInt(); }
     void readAll();
     QString writeFile(const QList<qint32> &values);
@@ -63,6 +64,7 @@ private:
     FakeSerialLine *line = nullptr;
     ScriptedPrompt *prompt = nullptr;
     DriveLink *link = nullptr;
+    Assembly *program = nullptr;
     MDItbl *window = nullptr;
 };
 
@@ -72,12 +74,13 @@ void TestParamWorkWindow::init()
     line = new FakeSerialLine;
     prompt = new ScriptedPrompt;
     link = new DriveLink(*g, *line, *prompt);
-    window = new MDItbl(*g, *link, *prompt);
+    program = new Assembly(*g, *link, *prompt);
+    window = &program->window();
 }
 
 void TestParamWorkWindow::cleanup()
 {
-    delete window;
+    delete program;
     delete link;
     delete prompt;
     delete line;
@@ -88,8 +91,8 @@ void TestParamWorkWindow::start(const QString &language)
 {
     StartupSettings settings;
     settings.language = language;
-    window->startUp(settings);
-    QFile::remove(window->paramWork()->journal().path());
+    program->startUp(settings);
+    QFile::remove(program->paramWork()->journal().path());
     feed(frames::status("DV410", 0, 7));
     QCOMPARE(g->DriveFamily, QStringLiteral("DV410"));
 }
@@ -217,7 +220,7 @@ void TestParamWorkWindow::marksAcrossReadEditLoadWriteAndFamily()
 {
     using Mark = params::EditState::Mark;
     start();
-    QLabel *counter = window->paramWork()->counter();
+    QLabel *counter = program->paramWork()->counter();
     editor()->TxtPrm[4]->setText(QStringLiteral("5"));
     QCOMPARE(mark(4), int(Mark::Edited));
     readAll();
@@ -258,7 +261,7 @@ void TestParamWorkWindow::marksAcrossReadEditLoadWriteAndFamily()
     QCOMPARE(mark(3), int(Mark::Written));
     QCOMPARE(mark(65), int(Mark::Clean));  // block 1 is not written outside maintenance
     QVERIFY(counter->text().isEmpty());
-    const QList<params::JournalWrite> writes = window->paramWork()->journal().writes();
+    const QList<params::JournalWrite> writes = program->paramWork()->journal().writes();
     QCOMPARE(writes.size(), 1);
     QCOMPARE(writes[0].family, QStringLiteral("DV410"));
     QCOMPARE(writes[0].motorCode, 1);
@@ -266,7 +269,7 @@ void TestParamWorkWindow::marksAcrossReadEditLoadWriteAndFamily()
     QCOMPARE(writes[0].changes[3].oldText, QStringLiteral("9"));
     QCOMPARE(writes[0].changes[3].newText, QStringLiteral("40"));
     window->parameterAction(MDItbl::ParamItem::Journal)->trigger();
-    QTreeWidget *list = window->journalView()->LstWrites;
+    QTreeWidget *list = program->journalView()->LstWrites;
     QCOMPARE(list->topLevelItemCount(), 1);
     QVERIFY(list->topLevelItem(0)->text(0).contains(QStringLiteral("DV410")));
     QCOMPARE(list->topLevelItem(0)->child(3)->text(0),
@@ -280,7 +283,7 @@ void TestParamWorkWindow::marksAcrossReadEditLoadWriteAndFamily()
              QStringLiteral("The drive is now a DV730. 1 edited values have not been written to "
                             "the drive. Save them to a parameter file first?"));
     QCOMPARE(prompt->shown.last().defaultAnswer, Prompt::Answer::No);
-    QCOMPARE(window->paramWork()->state().family(), QStringLiteral("DV730"));
+    QCOMPARE(program->paramWork()->state().family(), QStringLiteral("DV730"));
     for (int n = 0; n < 90; ++n)
         QCOMPARE(mark(n), int(Mark::Clean));
     // The same family again (after a time-out, say) asks nothing and keeps the marks.
@@ -319,7 +322,7 @@ void TestParamWorkWindow::findByNumberAndName()
         QTest::keyClick(editor()->TxtPrm[25], Qt::Key_F, Qt::ControlModifier);
         QCOMPARE(prompt->shown.last().kind, QStringLiteral("input"));
         QCOMPARE(editor()->SSTabPrm->currentIndex(), boxes[i] / 10);
-        QCOMPARE(window->paramWork()->lastFocusedBox(), boxes[i]);
+        QCOMPARE(program->paramWork()->lastFocusedBox(), boxes[i]);
         QCOMPARE(QApplication::focusWidget(), editor()->TxtPrm[boxes[i]]);
     }
     const bool en = language == QLatin1String("English");
@@ -411,7 +414,7 @@ void TestParamWorkWindow::resetAndNonDefaultList()
         QCOMPARE(editor()->TxtPrm[n]->text(),
                  n == 2 || n == 3 ? QStringLiteral("10") : QStringLiteral("0"));
     QCOMPARE(editor()->TxtPrm[10]->text(), QStringLiteral("30"));  // other pages untouched
-    QCOMPARE(window->paramWork()->counter()->text(), QStringLiteral("9 edited, not written"));
+    QCOMPARE(program->paramWork()->counter()->text(), QStringLiteral("9 edited, not written"));
 
     const QString path = dir.filePath(QStringLiteral("nondefault.txt"));
     prompt->answerText(path);

@@ -1,19 +1,18 @@
 #pragma once
 
 #include <QLabel>
-#include <QList>
-#include <QObject>
+#include <QRect>
 #include <QString>
-#include <functional>
 
 class QWidget;
 
-// Small pieces the status, I/O and alarm windows share.
-namespace views {
+// Small pieces the work windows share: labels at fixed places, lamps, window sizes.
 
 // A label placed at a fixed rectangle (twips), named for lookup.
 QLabel *placeLabel(QWidget *parent, const QString &name, int left, int top, int width, int height,
                    const QString &text = {});
+// The same at a rectangle in pixels.
+QLabel *placeLabel(QWidget *parent, const QString &name, const QRect &r, const QString &text = {});
 
 // A point smaller than the window's font, so that the long English alarm names fit their
 // fixed boxes.
@@ -27,23 +26,3 @@ void setWindowSize(QWidget *window, int widthTwips, int heightTwips);
 
 // Shows or hides a work window: its MDI frame when it sits in one.
 void setWindowShown(QWidget *window, bool shown);
-
-// Function keys pressed anywhere in a window, whichever of its controls has the focus (a list
-// box would otherwise take F4 for itself). keys lists the window's keys (1 for F1, ...); the
-// handler gets the number. A held key acts once.
-class FunctionKeys : public QObject
-{
-public:
-    FunctionKeys(QWidget *window, QList<int> keys, std::function<void(int)> handler);
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
-private:
-    void watchFrame(QWidget *window);
-
-    QList<int> m_keys;
-    std::function<void(int)> m_handler;
-};
-
-}  // namespace views
