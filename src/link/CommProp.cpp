@@ -39,21 +39,21 @@ CommProp::CommProp(SerialLine &line, Prompt &prompt, QWidget *parent)
     setFixedSize(tw(3390), tw(2565));
 
     auto row = [](int n) { return 120 + n * 390; };
-    Label1 = makeLabel(this, QStringLiteral("Label1"), QStringLiteral("ﾎﾞｰﾚｰﾄ"),
+    Label1 = makeLabel(this, QStringLiteral("Label1"), textFor(TextId::CommPropBaudRate, false),
                        twRect(150, row(0), 1300, 330));
     ComboBaud = makeCombo(
         this, QStringLiteral("ComboBaud"),
         {"110", "300", "600", "1200", "2400", "4800", "9600", "14400", "19200", "28800", "38400"},
         twRect(1500, row(0), 1700, 330));
-    Label3 = makeLabel(this, QStringLiteral("Label3"), QStringLiteral("ﾊﾟﾘﾃｨﾋﾞｯﾄ"),
+    Label3 = makeLabel(this, QStringLiteral("Label3"), textFor(TextId::CommPropParity, false),
                        twRect(150, row(1), 1300, 330));
     ComboParity = makeCombo(this, QStringLiteral("ComboParity"), {"E", "M", "N", "O", "S"},
                             twRect(1500, row(1), 1700, 330));
-    Label4 = makeLabel(this, QStringLiteral("Label4"), QStringLiteral("ｷｬﾗｸﾀ長"),
+    Label4 = makeLabel(this, QStringLiteral("Label4"), textFor(TextId::CommPropDataBits, false),
                        twRect(150, row(2), 1300, 330));
     ComboChrLen = makeCombo(this, QStringLiteral("ComboChrLen"), {"4", "5", "6", "7", "8"},
                             twRect(1500, row(2), 1700, 330));
-    Label5 = makeLabel(this, QStringLiteral("Label5"), QStringLiteral("ｽﾄｯﾌﾟﾋﾞｯﾄ長"),
+    Label5 = makeLabel(this, QStringLiteral("Label5"), textFor(TextId::CommPropStopBits, false),
                        twRect(150, row(3), 1300, 330));
     ComboStopBit = makeCombo(this, QStringLiteral("ComboStopBit"), {"1", "1.5", "2"},
                              twRect(1500, row(3), 1700, 330));
@@ -74,7 +74,7 @@ CommProp::CommProp(SerialLine &line, Prompt &prompt, QWidget *parent)
     connect(CmdOKCancel[0], &QPushButton::clicked, this, &CommProp::onOk);
     connect(CmdOKCancel[1], &QPushButton::clicked, this, &QDialog::reject);  // Esc as well
 
-    setWindowTitle(QStringLiteral("通信設定"));
+    setWindowTitle(textFor(TextId::CommPropTitle, false));
 }
 
 void CommProp::applyCaptions(bool english)

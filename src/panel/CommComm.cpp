@@ -121,7 +121,7 @@ CommComm::CommComm(AppGlobals &g, DriveLink &link, Prompt &prompt, QWidget *pare
     LblPnt->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     LblPnt->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
-    Frame3 = new QGroupBox(QStringLiteral("ﾓﾆﾀ[MON]"), this);
+    Frame3 = new QGroupBox(textFor(TextId::CommCommMonitor, false), this);
     Frame3->setObjectName(QStringLiteral("Frame3"));
     CmbMON = new QComboBox(Frame3);
     CmbMON->setObjectName(QStringLiteral("CmbMON"));
@@ -137,10 +137,10 @@ CommComm::CommComm(AppGlobals &g, DriveLink &link, Prompt &prompt, QWidget *pare
     }
 
     Label1 = placeLabel(this, QStringLiteral("Label1"), twRect(120, 1965, 720, 240),
-                        QStringLiteral("SEND ："));
+                        textFor(TextId::CommCommSend, false));
     LblStr = placeLabel(this, QStringLiteral("LblStr"), twRect(840, 1965, 2400, 240));
     Label2 = placeLabel(this, QStringLiteral("Label2"), twRect(120, 2220, 720, 240),
-                        QStringLiteral("RECV ："));
+                        textFor(TextId::CommCommReceive, false));
     LblRecv = placeLabel(this, QStringLiteral("LblRecv"), twRect(840, 2220, 5880, 240));
     // Whatever the drive answers is shown as it came, never read as markup.
     LblRecv->setTextFormat(Qt::PlainText);

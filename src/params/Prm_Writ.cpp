@@ -71,7 +71,7 @@ Prm_Writ::Prm_Writ(AppGlobals &g, DriveLink &link, Prompt &prompt, QWidget *pare
 {
     setObjectName(QStringLiteral("Prm_Writ"));
     setFixedSize(tw(8280), tw(6000));
-    setWindowTitle(QStringLiteral("パラメータの設定"));
+    setWindowTitle(textFor(TextId::PrmWritTitle, false));
     // Activated by its title or the Window menu, the window itself takes the focus when none
     // of its boxes has it, so that F4 and F5 reach it.
     setFocusPolicy(Qt::StrongFocus);
@@ -145,10 +145,10 @@ void Prm_Writ::buildControls()
         CmdRW[i] = new QPushButton(this);
         CmdRW[i]->setObjectName(QStringLiteral("CmdRW(%1)").arg(i));
     }
-    CmdFile[0]->setText(QStringLiteral("ﾌｧｲﾙから読出"));
-    CmdFile[1]->setText(QStringLiteral("ﾌｧｲﾙﾍ書込"));
-    CmdRW[0]->setText(QStringLiteral("ｻｰﾎﾞから読出[F4]"));
-    CmdRW[1]->setText(QStringLiteral("ｻｰﾎﾞﾍ書込[F5]"));
+    CmdFile[0]->setText(textFor(TextId::PrmWritOpenFile, false));
+    CmdFile[1]->setText(textFor(TextId::PrmWritSaveFile, false));
+    CmdRW[0]->setText(textFor(TextId::PrmWritRead, false));
+    CmdRW[1]->setText(textFor(TextId::PrmWritWrite, false));
     // Nothing may be written before the drive's parameters have been read once: a write of the
     // start values would overwrite the drive's set with zeros.
     CmdRW[1]->setEnabled(false);

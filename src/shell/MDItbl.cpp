@@ -75,8 +75,8 @@ void MDItbl::addServiceSnapshot()
 
 void MDItbl::createMenus()
 {
-    mnuFile = menuBar()->addMenu(QStringLiteral("ﾌｧｲﾙ(&F)"));
-    mnuFile1 = mnuFile->addAction(QStringLiteral("終了(&E)"));
+    mnuFile = menuBar()->addMenu(textFor(TextId::MenuFile, false));
+    mnuFile1 = mnuFile->addAction(textFor(TextId::MenuExit, false));
     connect(mnuFile1, &QAction::triggered, this, [this] {
         if (confirmExit()) {
             m_exiting = true;
@@ -84,16 +84,16 @@ void MDItbl::createMenus()
         }
     });
 
-    mnuSystem = menuBar()->addMenu(QStringLiteral("ｼｽﾃﾑ(&S)"));
-    mnuSystem1[0] = mnuSystem->addAction(QStringLiteral("通信ﾎﾟｰﾄ切替"));
+    mnuSystem = menuBar()->addMenu(textFor(TextId::MenuSystem, false));
+    mnuSystem1[0] = mnuSystem->addAction(textFor(TextId::MenuPortSelect, false));
     mnuSystem1[1] = mnuSystem->addAction(QStringLiteral("PassWord(&P)"));
     mnuSystem1[1]->setCheckable(true);
-    mnuSystem1[2] = mnuSystem->addAction(QStringLiteral("通信設定(&C)"));
-    mnuSystem1[3] = mnuSystem->addAction(QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(&V)"));
+    mnuSystem1[2] = mnuSystem->addAction(textFor(TextId::MenuCommSettings, false));
+    mnuSystem1[3] = mnuSystem->addAction(textFor(TextId::MenuVersion, false));
 
     addServiceSnapshot();
     createWaveMenu();
-    mnuWindow = menuBar()->addMenu(QStringLiteral("ｳｨﾝﾄﾞｳ(&W)"));
+    mnuWindow = menuBar()->addMenu(textFor(TextId::MenuWindow, false));
     mnuWindowTile = new QAction(this);
     mnuWindowCascade = new QAction(this);
     mnuWindowStandard = new QAction(this);

@@ -42,7 +42,7 @@ protected:
 Version::Version(QWidget *parent) : QDialog(parent)
 {
     setFixedSize(tw(4680), tw(1695));
-    setWindowTitle(QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報"));
+    setWindowTitle(textFor(TextId::VersionTitle, false));
 
     auto *picture = new ProductPicture(this);
     picture->setObjectName(QStringLiteral("Picture1"));

@@ -33,15 +33,15 @@ Alarm::Alarm(AppGlobals &g, DriveLink &link, Prompt &prompt, QWidget *parent)
 {
     setObjectName(QStringLiteral("Alarm"));
 
-    Label1 = new QLabel(QStringLiteral("現在のアラーム"), this);
+    Label1 = new QLabel(textFor(TextId::AlarmCurrentLabel, false), this);
     Label1->setObjectName(QStringLiteral("Label1"));
-    Label2 = new QLabel(QStringLiteral("アラーム履歴"), this);
+    Label2 = new QLabel(textFor(TextId::AlarmHistoryLabel, false), this);
     Label2->setObjectName(QStringLiteral("Label2"));
     for (int b = 0; b < views::kAlarmLamps; ++b) {
         auto *lamp = new QLabel(views::alarmName(b, false), this);
         lamp->setObjectName(QStringLiteral("LblAlarm(%1)").arg(b));
         lamp->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        lamp->setToolTip(QStringLiteral("現在発生中のｱﾗｰﾑが点灯"));
+        lamp->setToolTip(textFor(TextId::AlarmLampTip, false));
         setLampColour(lamp, kUnlit);
         useSmallFont(lamp);
         LblAlarm[b] = lamp;
@@ -50,7 +50,7 @@ Alarm::Alarm(AppGlobals &g, DriveLink &link, Prompt &prompt, QWidget *parent)
         auto *line = new QLabel(this);
         line->setObjectName(QStringLiteral("LblHist(%1)").arg(j));
         line->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        line->setToolTip(QStringLiteral("過去に発生したｱﾗｰﾑの履歴"));
+        line->setToolTip(textFor(TextId::AlarmHistoryTip, false));
         setLampColour(line, 0xFFFFFF);
         useSmallFont(line);
         LblHist[j] = line;
@@ -61,9 +61,9 @@ Alarm::Alarm(AppGlobals &g, DriveLink &link, Prompt &prompt, QWidget *parent)
         connect(b, &QPushButton::clicked, this, [this, command] { queue(command); });
         return b;
     };
-    CmdARST = button("CmdARST", QStringLiteral("ｱﾗｰﾑﾘｾｯﾄ[F1]"), "ARST");
-    CmdHCL = button("CmdHCL", QStringLiteral("履歴クリア[F2]"), "HCL");
-    CmdPCL = button("CmdPCL", QStringLiteral("偏差クリア[F3]"), "PCLR");
+    CmdARST = button("CmdARST", textFor(TextId::AlarmReset, false), "ARST");
+    CmdHCL = button("CmdHCL", textFor(TextId::AlarmHistoryClear, false), "HCL");
+    CmdPCL = button("CmdPCL", textFor(TextId::AlarmDeviationClear, false), "PCLR");
     CmdPCL->hide();
     applyCaptions(false);
 

@@ -27,13 +27,13 @@ IOMon::IOMon(AppGlobals &g, DriveLink &link, Prompt &prompt, QWidget *parent)
     setObjectName(QStringLiteral("IOMon"));
     setWindowSize(this, 4380, 3225);
 
-    Frame2 = new QGroupBox(QStringLiteral("I／Ｏモニタ"), this);
+    Frame2 = new QGroupBox(textFor(TextId::IOMonFrame, false), this);
     Frame2->setObjectName(QStringLiteral("Frame2"));
     Frame2->setGeometry(twRect(60, 30, 4260, 3135));
     Label9 = placeLabel(Frame2, QStringLiteral("Label9"), kInNameLeft, 225, 960, kRowHeight,
-                        QStringLiteral("入力"));
+                        textFor(TextId::IOMonInput, false));
     Label10 = placeLabel(Frame2, QStringLiteral("Label10"), kOutNameLeft, 225, 840, kRowHeight,
-                         QStringLiteral("出力"));
+                         textFor(TextId::IOMonOutput, false));
 
     for (int row = 0; row < views::kInputRows; ++row) {
         const int top = kRowTop + kRowStep * row;
@@ -61,7 +61,7 @@ IOMon::IOMon(AppGlobals &g, DriveLink &link, Prompt &prompt, QWidget *parent)
         LblOUT[row]->setVisible(shown);
     }
 
-    setWindowTitle(QStringLiteral("I/Oﾓﾆﾀ"));
+    setWindowTitle(textFor(TextId::IOMonTitle, false));
 
     link.setHandler(QStringLiteral("IO"), [this] { OnIO(); });
     link.setPollBuilder(tag(), [] { return ReqIO(); });

@@ -57,10 +57,10 @@ Mon2::Mon2(AppGlobals &g, DriveLink &link, Prompt &prompt, QWidget *parent)
 
     // First in the focus chain, so that activating the window puts the focus on a visible
     // control and F1 reaches the window.
-    CmdTRST = new QPushButton(QStringLiteral("ﾄﾙｸﾋﾟｰｸﾘｾｯﾄ[F1]"), this);
+    CmdTRST = new QPushButton(textFor(TextId::Mon2PeakReset, false), this);
     CmdTRST->setObjectName(QStringLiteral("CmdTRST"));
     CmdTRST->setGeometry(twRect(120, 2640, kTrstWidthJa, 420));
-    CmdTRST->setToolTip(QStringLiteral("ﾄﾙｸﾋﾟｰｸをﾘｾｯﾄ"));
+    CmdTRST->setToolTip(textFor(TextId::Mon2PeakResetTip, false));
     connect(CmdTRST, &QPushButton::clicked, this, &Mon2::sendTRST);
 
     // Memory viewer (maintenance only): two addresses with four byte cells each.
@@ -93,7 +93,7 @@ Mon2::Mon2(AppGlobals &g, DriveLink &link, Prompt &prompt, QWidget *parent)
     TxtAdr[0]->hide();
     TxtAdr[1]->hide();
 
-    FrmDosaJ = new QGroupBox(QStringLiteral("動作状態"), this);
+    FrmDosaJ = new QGroupBox(textFor(TextId::Mon2ServoState, false), this);
     FrmDosaJ->setObjectName(QStringLiteral("FrmDosaJ"));
     FrmDosaJ->setGeometry(twRect(120, 450, 3480, 2130));
     for (int pos = 0; pos < 16; ++pos) {
@@ -106,7 +106,7 @@ Mon2::Mon2(AppGlobals &g, DriveLink &link, Prompt &prompt, QWidget *parent)
                               225, views::kOff);
     }
 
-    Frame1 = new QGroupBox(QStringLiteral("数値モニタ"), this);
+    Frame1 = new QGroupBox(textFor(TextId::Mon2NumericMonitor, false), this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     Frame1->setGeometry(twRect(3720, 450, 3135, 2610));
     for (int pos = 0; pos < views::kNumericLabels; ++pos) {
@@ -123,7 +123,7 @@ Mon2::Mon2(AppGlobals &g, DriveLink &link, Prompt &prompt, QWidget *parent)
         }
     }
 
-    setWindowTitle(QStringLiteral("状態表示"));
+    setWindowTitle(textFor(TextId::Mon2Title, false));
 
     new FunctionKeys(this, {1}, [this](int) { CmdTRST->click(); });
     link.setHandler(QStringLiteral("VV"), [this] { OnVV(); });

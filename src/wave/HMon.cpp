@@ -93,7 +93,7 @@ HMon::HMon(AppGlobals &g, DriveLink &link, Prompt &prompt, QWidget *parent)
     : WorkWindow(QStringLiteral("3"), parent), m_g(g), m_link(link), m_prompt(prompt)
 {
     setObjectName(QStringLiteral("HMon"));
-    setWindowTitle(QStringLiteral("波形モニタ"));
+    setWindowTitle(textFor(TextId::WaveTitle, false));
     setMinimumSize(tw(kDesignedWidth), tw(kDesignedHeight));
     resize(tw(kDesignedWidth), tw(kDesignedHeight));
     QFont f = font();
