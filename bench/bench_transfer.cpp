@@ -4,6 +4,7 @@
 // port run in this process, the drive behind a pseudo-terminal that paces its answers.
 //   bench_transfer [rounds]
 #include "AppGlobals.h"
+#include "Assembly.h"
 #include "DriveLink.h"
 #include "EEPROMWriteForm.h"
 #include "HMon.h"
@@ -75,7 +76,8 @@ int main(int argc, char *argv[])
     QtSerialLine line;
     QtPrompt prompt;
     DriveLink link(g, line, prompt);
-    MDItbl window(g, link, prompt);
+    Assembly program(g, link, prompt);
+    MDItbl &window = program.window();
     // Characters on the line while a figure is taken: the frames sent and received meanwhile.
     const auto count = [&](const QByteArray &frame) {
         if (counting)
@@ -88,12 +90,12 @@ int main(int argc, char *argv[])
     settings.language = QStringLiteral("English");
     settings.maintenance = true;  // both blocks are written
     window.show();
-    window.startUp(settings);
+    program.startUp(settings);
     if (!QTest::qWaitFor([&] { return g.FamilyKnown == 1; }, 10000)) {
         std::fprintf(stderr, "the drive does not answer\n");
         return 1;
     }
-    Prm_Writ *editor = window.prmWrit();
+    Prm_Writ *editor = program.prmWrit();
     const auto measure = [&](const std::function<void()> &start, const std::function<bool()> &done,
                              Figure &f) {
         wire = {};
@@ -117,7 +119,7 @@ int main(int argc, char *argv[])
                 read);
 
         editor->TxtPrm[3]->setText(QString::number(100 + r));
-        EEPROMWriteForm *notice = window.eepromWriteForm();
+        EEPROMWriteForm *notice = program.eepromWriteForm();
         qint64 busySince = -1;
         QMetaObject::Connection c = QObject::connect(&link, &DriveLink::frameReceived, [&] {
             if (drive.eepromBusy() && busySince < 0)
@@ -128,7 +130,7 @@ int main(int argc, char *argv[])
         measure([&] { editor->CmdRW[1]->click(); }, [&] { return !notice->isVisible(); }, write);
         QObject::disconnect(c);
 
-        HMon *mon = window.hmon();
+        HMon *mon = program.hmon();
         window.mdiArea()->setActiveSubWindow(window.subWindowOf(mon));
         mon->CmbTrig->setCurrentIndex(3);  // manual trigger
         bool captured = false;

@@ -1,8 +1,9 @@
-#include "AddedTexts.h"
 #include "AppGlobals.h"
+#include "Assembly.h"
 #include "ConsoleArgs.h"
 #include "ConsoleSession.h"
 #include "DriveLink.h"
+#include "KtvVersion.h"
 #include "MDItbl.h"
 #include "PortDialog.h"
 #include "PortFinder.h"
@@ -11,6 +12,7 @@
 #include "QtSerialLine.h"
 #include "SettingsFile.h"
 #include "SimDrive.h"
+#include "Texts.h"
 #include "TickGapLog.h"
 #include "UnattendedPrompt.h"
 
@@ -100,7 +102,7 @@ int findDrives(const QStringList &paths)
         std::printf("%s\t%s\t%s\n", qPrintable(r.port.path), qPrintable(r.drive.family),
                     qPrintable(r.drive.version));
     if (found.isEmpty())
-        std::fprintf(stderr, "%s\n", qPrintable(addedText(AddedText::FindNoDrive, true)));
+        std::fprintf(stderr, "%s\n", qPrintable(textFor(TextId::FindNoDrive, true)));
     return found.isEmpty() ? 1 : 0;
 }
 
@@ -129,7 +131,7 @@ int main(int argc, char *argv[])
     QCoreApplication &app = *application;
     QCoreApplication::setOrganizationName(QStringLiteral("KTV-410"));
     QCoreApplication::setApplicationName(QStringLiteral("ktv410"));
-    QCoreApplication::setApplicationVersion(QStringLiteral("0.06"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(KTV_VERSION));
 
     const QStringList args = QCoreApplication::arguments().mid(1);
     if (console::isConsoleCommand(args))
@@ -211,7 +213,8 @@ int main(int argc, char *argv[])
         link.setPortFromText(parser.value(portOption));
     }
 
-    MDItbl window(g, link, prompt);
+    Assembly program(g, link, prompt);
+    MDItbl &window = program.window();
     qtPrompt.setParent(&window);
     qtPrompt.setEnglishSource([&g] { return g.english(); });
     std::unique_ptr<TickGapLog> tickGaps;
@@ -239,7 +242,8 @@ int main(int argc, char *argv[])
         std::signal(SIGINT, onSignal);
         std::signal(SIGTERM, onSignal);
     }
-    window.startUp(readSettingsFile(QStringLiteral("suse_r.dat"), maintenance_key::storedDigest()));
+    program.startUp(
+        readSettingsFile(QStringLiteral("suse_r.dat"), maintenance_key::storedDigest()));
     const int status = ended ? 0 : app.exec();
     window.rememberLayout();  // for the next run of this user
     return status;

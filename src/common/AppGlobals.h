@@ -7,8 +7,8 @@
 #include <cstdint>
 
 // The program's shared state. One instance, made by main and handed by reference to whatever
-// needs it; tests make their own. Names follow the drive documentation so that a reader can
-// match code and protocol.
+// needs it; tests make their own. Names are the drive protocol's own (SendBuf,
+// RecvDt, ...) so that code and wire formats read alike.
 struct AppGlobals
 {
     // --- language and mode -------------------------------------------------------------

@@ -1,6 +1,6 @@
 #include "QtPrompt.h"
 
-#include "AddedTexts.h"
+#include "Texts.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -80,7 +80,7 @@ QString QtPrompt::qtFilter(const QString &filter)
 
 QString QtPrompt::openFilter(const QString &filter, bool english)
 {
-    return filter + u'|' + addedText(AddedText::AllFilesFilter, english);
+    return filter + u'|' + textFor(TextId::AllFilesFilter, english);
 }
 
 QString QtPrompt::entrySuffix(const QString &filter, int entry)

@@ -2,7 +2,7 @@
 
 #include <QRect>
 
-// The windows are designed in twips; 15 twips make one pixel.
+// Window geometry is given in twips; 15 twips make one pixel.
 constexpr int kTwipsPerPixel = 15;
 constexpr int tw(int twips) { return twips / kTwipsPerPixel; }
 inline QRect twRect(int left, int top, int width, int height)

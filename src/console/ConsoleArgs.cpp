@@ -1,6 +1,6 @@
 #include "ConsoleArgs.h"
 
-#include "ConsoleTexts.h"
+#include "Texts.h"
 
 #include <QList>
 #include <QSet>
@@ -107,31 +107,31 @@ Source sourceOf(const QString &text)
 // Applies one option value; returns an error text or nothing.
 QString applyValue(Options &o, const QString &name, const QString &v, bool en)
 {
-    auto bad = [&](ConsoleText id) { return consoleText(id, en).arg(v); };
+    auto bad = [&](TextId id) { return textFor(id, en).arg(v); };
     if (name == QLatin1String("--port")) {
         if (!validPort(v))
-            return bad(ConsoleText::UsageBadPort);
+            return bad(TextId::UsageBadPort);
         o.port = v;
     } else if (name == QLatin1String("--family")) {
         if (v != QLatin1String("DV410") && v != QLatin1String("DV730"))
-            return bad(ConsoleText::UsageBadFamily);
+            return bad(TextId::UsageBadFamily);
         o.family = v;
     } else if (name == QLatin1String("--out")) {
         o.path = v;
     } else if (name == QLatin1String("--trigger")) {
         const auto i = nameIndex(v, {"speed", "torque", "status", "manual"});
         if (!i)
-            return bad(ConsoleText::UsageBadTrigger);
+            return bad(TextId::UsageBadTrigger);
         o.wave.trigger = *i;
     } else if (name == QLatin1String("--edge")) {
         const auto i = nameIndex(v, {"forward-up", "forward-down", "reverse-up", "reverse-down"});
         if (!i)
-            return bad(ConsoleText::UsageBadEdge);
+            return bad(TextId::UsageBadEdge);
         o.wave.edge = *i;
     } else if (name == QLatin1String("--time-base")) {
         const auto i = nameIndex(v, {"2", "4", "8", "20"});
         if (!i)
-            return bad(ConsoleText::UsageBadTimeBase);
+            return bad(TextId::UsageBadTimeBase);
         o.wave.timeBase = *i;
     } else if (name == QLatin1String("--status-bit")) {
         // The list runs from bit 12 (index 0) down to bit 8 (index 4).
@@ -141,18 +141,18 @@ QString applyValue(Options &o, const QString &name, const QString &v, bool en)
                 i = 12 - *bit;
         }
         if (!i)
-            return bad(ConsoleText::UsageBadStatusBit);
+            return bad(TextId::UsageBadStatusBit);
         o.wave.statusSel = *i;
     } else if (name == QLatin1String("--position")) {
         const auto p = wholeNumber(v, 0, 30);
         if (!p)
-            return bad(ConsoleText::UsageBadPosition);
+            return bad(TextId::UsageBadPosition);
         o.wave.position = *p;
     } else if (name == QLatin1String("--timeout")) {
         bool ok = false;
         const double s = v.toDouble(&ok);
         if (!ok || !(s > 0) || s > 86400)
-            return bad(ConsoleText::UsageBadTimeout);
+            return bad(TextId::UsageBadTimeout);
         o.wave.timeoutSeconds = s;
     }
     return {};
@@ -195,29 +195,29 @@ QString checkComplete(const Options &o, const QStringList &operands, const QStri
     const QString word = commandWord(o.command);
     const int wanted = operandCount(o.command);
     if (operands.size() > wanted)
-        return consoleText(ConsoleText::UsageUnexpected, en).arg(operands.value(wanted));
+        return textFor(TextId::UsageUnexpected, en).arg(operands.value(wanted));
     if (operands.size() < wanted || operands.contains(QString())) {
         if (o.command == Command::Compare)
-            return consoleText(ConsoleText::UsageNeedsTwoSources, en);
-        return consoleText(o.command == Command::Snapshot ? ConsoleText::UsageNeedsFolder
-                                                          : ConsoleText::UsageNeedsFile,
-                           en)
+            return textFor(TextId::UsageNeedsTwoSources, en);
+        return textFor(o.command == Command::Snapshot ? TextId::UsageNeedsFolder
+                                                      : TextId::UsageNeedsFile,
+                       en)
             .arg(word);
     }
     if (o.command == Command::Capture && o.path.isEmpty())
-        return consoleText(ConsoleText::UsageNeedsOut, en);
+        return textFor(TextId::UsageNeedsOut, en);
     if (o.command == Command::Snapshot && !o.capture && !firstSetting.isEmpty())
-        return consoleText(ConsoleText::UsageNeedsCapture, en).arg(firstSetting);
+        return textFor(TextId::UsageNeedsCapture, en).arg(firstSetting);
     if (o.command == Command::Compare) {
         const bool drive = needsDrive(o);
         if (drive && !o.family.isEmpty())
-            return consoleText(ConsoleText::UsageFamilyWithDrive, en);
+            return textFor(TextId::UsageFamilyWithDrive, en);
         if (!drive && o.family.isEmpty() && o.sources[0].kind == Source::Kind::Defaults &&
             o.sources[1].kind == Source::Kind::Defaults)
-            return consoleText(ConsoleText::UsageNeedsFamily, en);
+            return textFor(TextId::UsageNeedsFamily, en);
     }
     if (needsDrive(o) && o.port.isEmpty())
-        return consoleText(ConsoleText::UsageNeedsPort, en).arg(word);
+        return textFor(TextId::UsageNeedsPort, en).arg(word);
     return {};
 }
 
@@ -262,7 +262,7 @@ ParseResult parseArguments(const QStringList &args, bool en)
     ParseResult result;
     const auto command = args.isEmpty() ? std::nullopt : commandOf(args.first());
     if (!command) {
-        result.error = consoleText(ConsoleText::UsageUnexpected, en).arg(args.value(0));
+        result.error = textFor(TextId::UsageUnexpected, en).arg(args.value(0));
         return result;
     }
     Options o;
@@ -297,11 +297,11 @@ ParseResult parseArguments(const QStringList &args, bool en)
                                      (def->captureSetting && o.command == Command::Snapshot));
         if (!allowed) {
             result.error =
-                consoleText(ConsoleText::UsageUnknownOption, en).arg(name, commandWord(o.command));
+                textFor(TextId::UsageUnknownOption, en).arg(name, commandWord(o.command));
             return result;
         }
         if (seen.contains(name)) {
-            result.error = consoleText(ConsoleText::UsageTwice, en).arg(name);
+            result.error = textFor(TextId::UsageTwice, en).arg(name);
             return result;
         }
         seen.insert(name);
@@ -309,7 +309,7 @@ ParseResult parseArguments(const QStringList &args, bool en)
             firstSetting = name;
         if (!def->value) {
             if (eq >= 0) {
-                result.error = consoleText(ConsoleText::UsageUnexpected, en).arg(a);
+                result.error = textFor(TextId::UsageUnexpected, en).arg(a);
                 return result;
             }
             applyFlag(o, name);
@@ -321,11 +321,11 @@ ParseResult parseArguments(const QStringList &args, bool en)
         } else if (i + 1 < args.size()) {
             value = args[++i];
         } else {
-            result.error = consoleText(ConsoleText::UsageNeedsValue, en).arg(name);
+            result.error = textFor(TextId::UsageNeedsValue, en).arg(name);
             return result;
         }
         if (value.isEmpty()) {
-            result.error = consoleText(ConsoleText::UsageNeedsValue, en).arg(name);
+            result.error = textFor(TextId::UsageNeedsValue, en).arg(name);
             return result;
         }
         const QString error = applyValue(o, name, value, en);
@@ -350,12 +350,12 @@ ParseResult parseArguments(const QStringList &args, bool en)
 
 QString usageLine(const QString &error, bool english)
 {
-    return QStringLiteral("ktv410: ") + error + consoleText(ConsoleText::UsageHint, english);
+    return QStringLiteral("ktv410: ") + error + textFor(TextId::UsageHint, english);
 }
 
 QString helpText(bool english)
 {
-    return consoleText(ConsoleText::Help, english);
+    return textFor(TextId::Help, english);
 }
 
 }  // namespace console

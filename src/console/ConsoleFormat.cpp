@@ -1,8 +1,8 @@
 #include "ConsoleFormat.h"
 
-#include "ConsoleTexts.h"
 #include "Numbers.h"
 #include "StatusHandler.h"
+#include "Texts.h"
 #include "ViewsLogic.h"
 
 #include <unistd.h>
@@ -14,9 +14,9 @@ namespace console {
 
 namespace {
 
-using T = ConsoleText;
+using T = TextId;
 
-// The state a row shows after one answer, from its designed caption, by the window's own rule.
+// The state a row shows after one answer, from its start-up caption, by the window's own rule.
 QString stateAfter(const QString &designed, const QList<views::CaptionChange> &changes, int index)
 {
     QString caption = designed;
@@ -30,7 +30,7 @@ QList<Row> ioRows(bool inputs, quint32 word, const QString &family)
 {
     const bool dv730 = family == QLatin1String("DV730");
     const int count = inputs ? views::kInputRows : views::kDrivenOutputs;
-    // Input rows 11 and 12 are designed ": OPEN"; every other row ": OFF".
+    // Input rows 11 and 12 start as ": OPEN"; every other row as ": OFF".
     QStringList designed;
     for (int r = 0; r < count; ++r)
         designed << (inputs && r >= 11 ? views::kOpen : views::kOff);
@@ -66,13 +66,13 @@ QString padded(const QString &text, int columns)
 
 QString rowLine(const Row &r, bool english)
 {
-    const QString name = r.name.isEmpty() ? consoleText(T::NoName, english).arg(r.bit) : r.name;
+    const QString name = r.name.isEmpty() ? textFor(T::NoName, english).arg(r.bit) : r.name;
     return QStringLiteral("  ") + padded(name, 10) + QStringLiteral(": ") + r.state + u'\n';
 }
 
 QString field(T id, bool english, const QString &value)
 {
-    return padded(consoleText(id, english) + u':', 16) + u' ' + value + u'\n';
+    return padded(textFor(id, english) + u':', 16) + u' ' + value + u'\n';
 }
 
 QString entryHex(qint32 h)
@@ -138,7 +138,7 @@ QString motorText(qint32 modelRaw, bool english)
 {
     if (const auto m = motorModelOf(modelRaw))
         return m->name;
-    return consoleText(T::MotorUnknown, english).arg(modelRaw);
+    return textFor(T::MotorUnknown, english).arg(modelRaw);
 }
 
 QString statusText(const DriveState &s, bool en)
@@ -148,22 +148,22 @@ QString statusText(const DriveState &s, bool en)
         field(T::ProgramVersion, en, s.programVersion) +
         field(T::Motor, en, motorText(s.modelRaw, en)) +
         field(T::StatusWord, en, num::hex32(qint32(s.statusWord)).rightJustified(8, u'0'));
-    out += u'\n' + consoleText(T::StatusRows, en) + u'\n';
+    out += u'\n' + textFor(T::StatusRows, en) + u'\n';
     for (const Row &r : statusRows(s.statusWord))
         out += rowLine(r, en);
     const QStringList alarms = litAlarms(s.alarmWord, en);
-    out += u'\n' + field(T::AlarmsNow, en,
-                         alarms.isEmpty() ? consoleText(T::AlarmsNone, en)
-                                          : alarms.join(QStringLiteral(", ")));
+    out += u'\n' +
+           field(T::AlarmsNow, en,
+                 alarms.isEmpty() ? textFor(T::AlarmsNone, en) : alarms.join(QStringLiteral(", ")));
     return out;
 }
 
 QString ioText(const DriveState &s, bool en)
 {
-    QString out = consoleText(T::Inputs, en) + u'\n';
+    QString out = textFor(T::Inputs, en) + u'\n';
     for (const Row &r : inputRows(s.ioWord, s.family))
         out += rowLine(r, en);
-    out += consoleText(T::Outputs, en) + u'\n';
+    out += textFor(T::Outputs, en) + u'\n';
     for (const Row &r : outputRows(s.ioWord, s.family))
         out += rowLine(r, en);
     return out;
@@ -210,8 +210,8 @@ QStringList historyLines(const QList<qint32> &entries, bool maintenance, bool en
         const auto text = maintenance ? views::maintenanceHistoryText(h, names, en)
                                       : views::alarmHistoryText(h, names);
         // The window leaves a line with no known bit as it was; here it is shown as a code.
-        const QString name = !text             ? consoleText(T::HistoryUnknown, en).arg(entryHex(h))
-                             : text->isEmpty() ? consoleText(T::HistoryEmpty, en)
+        const QString name = !text             ? textFor(T::HistoryUnknown, en).arg(entryHex(h))
+                             : text->isEmpty() ? textFor(T::HistoryEmpty, en)
                                                : *text;
         lines << QStringLiteral("%1  %2  %3").arg(j + 1, 2).arg(entryHex(h), name);
     }
@@ -220,11 +220,11 @@ QStringList historyLines(const QList<qint32> &entries, bool maintenance, bool en
 
 QString alarmsText(const DriveState &s, bool en)
 {
-    QString out = consoleText(T::AlarmHistory, en) + u'\n';
+    QString out = textFor(T::AlarmHistory, en) + u'\n';
     for (const QString &l : historyLines(s.alarmHistory, false, en))
         out += l + u'\n';
     if (!s.maintenanceHistory.isEmpty()) {
-        out += u'\n' + consoleText(T::MaintenanceHistory, en) + u'\n';
+        out += u'\n' + textFor(T::MaintenanceHistory, en) + u'\n';
         for (const QString &l : historyLines(s.maintenanceHistory, true, en))
             out += l + u'\n';
     }

@@ -17,6 +17,7 @@
 #include "ServiceSnapshot.h"
 #include "SettingsFile.h"
 #include "StatusHandler.h"
+#include "Texts.h"
 #include "ViewsLogic.h"
 #include "WaveCapture.h"
 #include "WaveFile.h"
@@ -28,7 +29,7 @@
 
 namespace console {
 
-using T = ConsoleText;
+using T = TextId;
 
 namespace {
 
@@ -124,7 +125,7 @@ ConsoleSession::ConsoleSession(AppGlobals &g, SerialLine &line, QTextStream &out
     m_link->setHandler(QStringLiteral("R"), [this] {
         m_transfer->OnReadData();
         if (m_transfer->state() == ParamTransfer::State::Reading)
-            m_progress.show(consoleText(T::ProgressReading, m_english).arg(2).arg(2));
+            m_progress.show(textFor(T::ProgressReading, m_english).arg(2).arg(2));
     });
     m_link->setHandler(QStringLiteral("W"), [this] {
         const int block = m_g.PrmBlock;
@@ -155,13 +156,13 @@ ConsoleSession::ConsoleSession(AppGlobals &g, SerialLine &line, QTextStream &out
     m_link->setHandler(QStringLiteral("T"), [this] {
         const wave::BlockResult r = wave::storeWaveBlock(m_g);
         if (r.block > 0 && !r.complete)
-            m_progress.show(consoleText(T::ProgressWaveBlock, m_english).arg(r.block));
+            m_progress.show(textFor(T::ProgressWaveBlock, m_english).arg(r.block));
     });
 
     // Lost answers: a few in a row are a link failure.
     QObject::connect(m_link.get(), &DriveLink::exchangeLost, this, [this] {
         if (++m_lostInRow >= kMaxLost)
-            fail(kExitLinkFailure, consoleText(T::FailNoAnswer, m_english).arg(portLabel()));
+            fail(kExitLinkFailure, textFor(T::FailNoAnswer, m_english).arg(portLabel()));
     });
     QObject::connect(m_link.get(), &DriveLink::frameReceived, this, [this] { m_lostInRow = 0; });
 }
@@ -205,17 +206,17 @@ bool ConsoleSession::connect(const QString &port)
             m_line.close();
             break;
         case SerialLine::OpenResult::InUse:
-            return fail(kExitLinkFailure, consoleText(T::FailPortInUse, m_english).arg(port));
+            return fail(kExitLinkFailure, textFor(T::FailPortInUse, m_english).arg(port));
         case SerialLine::OpenResult::NoSuchPort:
-            return fail(kExitLinkFailure, consoleText(T::FailNoSuchPort, m_english).arg(port));
+            return fail(kExitLinkFailure, textFor(T::FailNoSuchPort, m_english).arg(port));
         case SerialLine::OpenResult::OtherError:
-            return fail(kExitLinkFailure, consoleText(T::FailPortOpen, m_english).arg(port));
+            return fail(kExitLinkFailure, textFor(T::FailPortOpen, m_english).arg(port));
     }
     m_link->startTicking();
     const quint64 before = m_statusAnswers;
     m_link->CommStart();
     if (!m_line.isOpen())
-        return fail(kExitLinkFailure, consoleText(T::FailPortOpen, m_english).arg(port));
+        return fail(kExitLinkFailure, textFor(T::FailPortOpen, m_english).arg(port));
     return waitFor([&] { return m_statusAnswers > before && m_g.FamilyKnown == 1; });
 }
 
@@ -282,7 +283,7 @@ bool ConsoleSession::sendCommand(const QByteArray &word)
         return false;
     if (views::answerFieldCount(m_g.RecvBuf) < 1 || m_g.RecvDt[0] != 0)
         return fail(kExitRefused,
-                    consoleText(T::FailDriveRefused, m_english).arg(QString::fromLatin1(word)));
+                    textFor(T::FailDriveRefused, m_english).arg(QString::fromLatin1(word)));
     return true;
 }
 
@@ -291,7 +292,7 @@ bool ConsoleSession::readParams(params::ParamSet *set)
     for (QString &b : m_boxes)
         b = QString();
     m_prompt->messages.clear();
-    m_progress.show(consoleText(T::ProgressReading, m_english).arg(1).arg(2));
+    m_progress.show(textFor(T::ProgressReading, m_english).arg(1).arg(2));
     m_transfer->StartRead();
     m_link->sendWhenFree();
     if (!waitFor([&] { return m_transfer->state() == ParamTransfer::State::Idle; }))
@@ -302,7 +303,7 @@ bool ConsoleSession::readParams(params::ParamSet *set)
     const int count = params::setCount(m_g.DriveFamily);
     for (int n = 0; n < count; ++n)
         if (m_boxes[n].isNull())
-            return fail(kExitLinkFailure, consoleText(T::FailNoAnswer, m_english).arg(m_port));
+            return fail(kExitLinkFailure, textFor(T::FailNoAnswer, m_english).arg(m_port));
     *set = params::deliveredSet(m_g.DriveFamily, m_boxes);
     return true;
 }
@@ -315,7 +316,7 @@ bool ConsoleSession::writeParams(const params::ParamSet &set, bool acceptMotorTy
     m_prompt->acceptMotorType = acceptMotorType;
     m_writeAcks = 0;
     const int blocks = m_g.MaintenanceMode ? 2 : 1;
-    m_progress.show(consoleText(T::ProgressWriting, m_english).arg(1).arg(blocks));
+    m_progress.show(textFor(T::ProgressWriting, m_english).arg(1).arg(blocks));
     m_transfer->StartWrite();
     if (m_transfer->state() == ParamTransfer::State::Idle)  // refused before anything was sent
         return fail(kExitRefused, oneLine(m_prompt->messages.value(0)));
@@ -323,10 +324,10 @@ bool ConsoleSession::writeParams(const params::ParamSet &set, bool acceptMotorTy
     if (!waitFor([&] { return m_transfer->state() == ParamTransfer::State::Idle; }))
         return false;
     if (m_writeAcks < blocks)
-        return fail(kExitLinkFailure, consoleText(T::FailNoAnswer, m_english).arg(m_port));
+        return fail(kExitLinkFailure, textFor(T::FailNoAnswer, m_english).arg(m_port));
     // The drive has stored the values once a status answer after the acknowledgement shows the
     // busy bit clear.
-    m_progress.show(consoleText(T::ProgressEeprom, m_english));
+    m_progress.show(textFor(T::ProgressEeprom, m_english));
     const quint64 ackedAt = m_statusAnswers;
     const bool stored = waitFor(
         [&] { return m_statusAnswers > ackedAt && (m_g.StatusWord & kEepromBusyBit) == 0; });
@@ -341,7 +342,7 @@ bool ConsoleSession::capture(const CaptureSettings &settings)
     m_g.TriggerPosition = static_cast<qint16>(settings.position);
     m_g.SamplingRunFlag = 1;
     m_activeTag = QStringLiteral("3");
-    m_progress.show(consoleText(T::ProgressTrigger, m_english));
+    m_progress.show(textFor(T::ProgressTrigger, m_english));
     const QDeadlineTimer deadline(qint64(settings.timeoutSeconds * 1000));
     m_link->sendWhenFree();
     const bool ended = waitFor([&] { return m_g.SamplingRunFlag == 0 || deadline.hasExpired(); });
@@ -353,7 +354,7 @@ bool ConsoleSession::capture(const CaptureSettings &settings)
         m_g.SamplingRunFlag = 0;
         return fail(
             kExitLinkFailure,
-            consoleText(T::FailNoTrigger, m_english).arg(QString::number(settings.timeoutSeconds)));
+            textFor(T::FailNoTrigger, m_english).arg(QString::number(settings.timeoutSeconds)));
     }
     return true;
 }
@@ -378,7 +379,7 @@ bool ConsoleSession::loadParamFile(const QString &path, params::ParamSet *set, b
         if (outcome == params::FileOutcome::Unreadable)
             return fail(kExitRefused, oneLine(m_prompt->messages.constLast()));
         return fail(kExitRefused,
-                    consoleText(T::FailNotParamFile, m_english).arg(path, m_g.DriveFamily));
+                    textFor(T::FailNotParamFile, m_english).arg(path, m_g.DriveFamily));
     }
     if (!checked) {
         *set = loaded;
@@ -398,7 +399,7 @@ bool ConsoleSession::loadParamFile(const QString &path, params::ParamSet *set, b
     for (const params::CopyResult &r : params::copyToEditor(editor, loaded, all)) {
         if (!r.accepted)
             return fail(kExitRefused,
-                        consoleText(T::FailValueRefused, m_english)
+                        textFor(T::FailValueRefused, m_english)
                             .arg(QStringLiteral("%1").arg(r.number, 2, 10, QChar(u'0')),
                                  params::paramName(m_g.DriveFamily, m_english, r.number,
                                                    m_g.MaintenanceMode),
@@ -412,7 +413,7 @@ bool ConsoleSession::saveParamFile(const QString &path, const params::ParamSet &
 {
     QString why;
     if (!fileio::writeAtomically(path, paramFileBytes(set), &why))
-        return fail(kExitRefused, consoleText(T::WriteFailed, m_english).arg(path, why));
+        return fail(kExitRefused, textFor(T::WriteFailed, m_english).arg(path, why));
     return true;
 }
 
@@ -474,7 +475,7 @@ int ConsoleSession::backup(const Options &o)
     params::ParamSet set;
     if (!connect(o.port) || !readParams(&set) || !saveParamFile(o.path, set))
         return m_exit;
-    m_out << consoleText(T::BackupDone, m_english).arg(o.path).arg(set.texts.size()) << '\n';
+    m_out << textFor(T::BackupDone, m_english).arg(o.path).arg(set.texts.size()) << '\n';
     m_out.flush();
     return kExitDone;
 }
@@ -492,12 +493,12 @@ int ConsoleSession::restore(const Options &o)
          params::differencesOnly(params::compareSets(drive, file, m_english, m_g.MaintenanceMode)))
         (r.number < written ? change : kept) << r;
     if (!change.isEmpty()) {
-        m_out << consoleText(T::RestoreChanges, m_english) << '\n';
+        m_out << textFor(T::RestoreChanges, m_english) << '\n';
         for (const QString &line : differenceLines(change))
             m_out << "  " << line << '\n';
     }
     if (!kept.isEmpty()) {
-        m_out << consoleText(T::RestoreNotWritten, m_english) << '\n';
+        m_out << textFor(T::RestoreNotWritten, m_english) << '\n';
         for (const QString &line : differenceLines(kept))
             m_out << "  " << line << '\n';
     }
@@ -505,7 +506,7 @@ int ConsoleSession::restore(const Options &o)
     if (o.dryRun)
         return change.isEmpty() ? kExitDone : kExitDifferences;
     if (change.isEmpty()) {
-        m_out << consoleText(T::RestoreNothing, m_english) << '\n';
+        m_out << textFor(T::RestoreNothing, m_english) << '\n';
         m_out.flush();
         return kExitDone;
     }
@@ -513,7 +514,7 @@ int ConsoleSession::restore(const Options &o)
     // refusal unless it was accepted on the command line.
     const auto code = editedMotorCode(m_g.DriveFamily, file.texts.value(kMotorTypeParam));
     if (code && *code != m_g.MotorCode && !o.acceptMotorType) {
-        fail(kExitRefused, consoleText(T::FailMotorType, m_english).arg(*code).arg(m_g.MotorCode));
+        fail(kExitRefused, textFor(T::FailMotorType, m_english).arg(*code).arg(m_g.MotorCode));
         return m_exit;
     }
     params::ParamSet readBack;
@@ -524,10 +525,10 @@ int ConsoleSession::restore(const Options &o)
         if (!params::sameValue(m_g.DriveFamily, n, file.texts.value(n), readBack.texts.value(n)))
             ++wrong;
     if (wrong > 0) {
-        fail(kExitRefused, consoleText(T::FailReadBack, m_english).arg(wrong));
+        fail(kExitRefused, textFor(T::FailReadBack, m_english).arg(wrong));
         return m_exit;
     }
-    m_out << consoleText(T::RestoreDone, m_english).arg(change.size()) << '\n';
+    m_out << textFor(T::RestoreDone, m_english).arg(change.size()) << '\n';
     m_out.flush();
     return kExitDone;
 }
@@ -578,7 +579,7 @@ int ConsoleSession::captureCmd(const Options &o)
 {
     if (!connect(o.port) || !capture(o.wave) || !saveCapture(o.path, o.wave))
         return m_exit;
-    m_out << consoleText(T::CaptureDone, m_english).arg(o.path) << '\n';
+    m_out << textFor(T::CaptureDone, m_english).arg(o.path) << '\n';
     m_out.flush();
     return kExitDone;
 }
@@ -593,7 +594,7 @@ int ConsoleSession::alarms(const Options &o)
         return kExitDone;
     if (!sendCommand("HCL") || (m_g.isDV730() && !sendCommand("MHCL")))
         return m_exit;
-    m_out << consoleText(T::AlarmsCleared, m_english) << '\n';
+    m_out << textFor(T::AlarmsCleared, m_english) << '\n';
     m_out.flush();
     return kExitDone;
 }

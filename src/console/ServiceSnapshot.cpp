@@ -1,6 +1,5 @@
 #include "ServiceSnapshot.h"
 
-#include "ConsoleTexts.h"
 #include "DriveLink.h"
 #include "FileIo.h"
 #include "Framing.h"
@@ -9,6 +8,7 @@
 #include "ParamFile.h"
 #include "ParamWorkTexts.h"
 #include "Requests.h"
+#include "Texts.h"
 #include "WaveFile.h"
 #include "WavePlot.h"
 
@@ -23,7 +23,7 @@ namespace console {
 
 namespace {
 
-using T = ConsoleText;
+using T = TextId;
 
 // Plot area of the capture drawing, in SVG user units.
 constexpr int kSvgWidth = 640;
@@ -154,13 +154,13 @@ QString captureSvg(const wave::WaveImage &image, qint16 speedFs, qint16 torqueFs
                       ".s{font:10px sans-serif;text-anchor:end}</style>\n")
                       .arg(kSvgWidth)
                       .arg(height);
-    svg += tracePanel(speed, speedTop, kTraceHeight, consoleText(T::ReportSpeed, en),
+    svg += tracePanel(speed, speedTop, kTraceHeight, textFor(T::ReportSpeed, en),
                       QStringLiteral("#1f5fbf"));
-    svg += tracePanel(torque, torqueTop, kTraceHeight, consoleText(T::ReportTorque, en),
+    svg += tracePanel(torque, torqueTop, kTraceHeight, textFor(T::ReportTorque, en),
                       QStringLiteral("#bf1f1f"));
     svg += tracePanel(
         status, statusTop, kStatusHeight,
-        consoleText(T::ReportStatusBit, en).arg(mask ? QString::number(bit) : QStringLiteral("-")),
+        textFor(T::ReportStatusBit, en).arg(mask ? QString::number(bit) : QStringLiteral("-")),
         QStringLiteral("#1f8f3f"));
     // The trigger position runs over 31 steps across the record.
     const int position = wave::clampTrigger(image[wave::kWordTriggerPosition]);
@@ -179,7 +179,7 @@ QString reportHtml(const SnapshotData &d)
     const DriveState &s = d.drive;
     const QString family = d.params.family;
     const QByteArray print = paramFingerprint(d.params);
-    auto text = [en](T id) { return htmlEscape(consoleText(id, en)); };
+    auto text = [en](T id) { return htmlEscape(textFor(id, en)); };
 
     QString h;
     h += QStringLiteral("<!DOCTYPE html>\n<html lang=\"%1\">\n<head>\n<meta charset=\"utf-8\">\n")
@@ -216,7 +216,7 @@ QString reportHtml(const SnapshotData &d)
     const QList<params::NonDefault> changed = params::nonDefaultValues(d.params, en, d.maintenance);
     h += QStringLiteral("<h2>%1</h2>\n<p>%2</p>\n")
              .arg(text(T::ReportParameters),
-                  htmlEscape(consoleText(T::ReportDiffersCount, en).arg(changed.size())));
+                  htmlEscape(textFor(T::ReportDiffersCount, en).arg(changed.size())));
     h += QStringLiteral(
              "<table class=\"p\">\n<tr><th>%1</th><th>%2</th><th>%3</th><th>%4</th>"
              "<th></th></tr>\n")
@@ -248,7 +248,7 @@ QString reportHtml(const SnapshotData &d)
         const int tb = (*d.capture)[wave::kWordTimeBase];
         if (tb >= 0 && tb < 4)
             h += QStringLiteral("<p>%1</p>\n")
-                     .arg(htmlEscape(consoleText(T::ReportTimeBase, en).arg(kMs[tb])));
+                     .arg(htmlEscape(textFor(T::ReportTimeBase, en).arg(kMs[tb])));
         h += captureSvg(*d.capture, s.speedFullScale, s.torqueFullScale, en);
     } else {
         h += QStringLiteral("<p>%1</p>\n").arg(text(T::ReportNoCapture));
@@ -273,10 +273,10 @@ SnapshotResult writeSnapshot(const QString &parent, const SnapshotData &d)
     SnapshotResult r;
     QDir dir(parent);
     if (!dir.mkpath(QStringLiteral("."))) {
-        r.error = consoleText(T::SnapshotNoFolder, en)
-                      .arg(parent, consoleText(QFileInfo(parent).exists() ? T::ReasonNotFolder
-                                                                          : T::ReasonCannotCreate,
-                                               en));
+        r.error = textFor(T::SnapshotNoFolder, en)
+                      .arg(parent, textFor(QFileInfo(parent).exists() ? T::ReasonNotFolder
+                                                                      : T::ReasonCannotCreate,
+                                           en));
         return r;
     }
     // mkdir fails on a name that exists, so a taken name is never reused, even by a
@@ -285,8 +285,8 @@ SnapshotResult writeSnapshot(const QString &parent, const SnapshotData &d)
     QString name = base;
     for (int i = 2; !dir.mkdir(name); ++i) {
         if (!dir.exists(name) || i > 999) {
-            r.error = consoleText(T::SnapshotNoFolder, en)
-                          .arg(dir.filePath(name), consoleText(T::ReasonCannotCreate, en));
+            r.error = textFor(T::SnapshotNoFolder, en)
+                          .arg(dir.filePath(name), textFor(T::ReasonCannotCreate, en));
             return r;
         }
         name = base + u'-' + QString::number(i);
@@ -313,7 +313,7 @@ SnapshotResult writeSnapshot(const QString &parent, const SnapshotData &d)
     for (const auto &[file, bytes] : files) {
         QString why;
         if (!fileio::writeAtomically(out.filePath(file), bytes, &why)) {
-            r.error = consoleText(T::WriteFailed, en).arg(out.filePath(file), why);
+            r.error = textFor(T::WriteFailed, en).arg(out.filePath(file), why);
             return r;
         }
     }

@@ -2,11 +2,13 @@
 
 #include "Prompt.h"
 #include "SerialLine.h"
+#include "Texts.h"
 #include "Twips.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <utility>
 
 namespace {
 
@@ -37,21 +39,21 @@ CommProp::CommProp(SerialLine &line, Prompt &prompt, QWidget *parent)
     setFixedSize(tw(3390), tw(2565));
 
     auto row = [](int n) { return 120 + n * 390; };
-    Label1 = makeLabel(this, QStringLiteral("Label1"), QStringLiteral("ﾎﾞｰﾚｰﾄ"),
+    Label1 = makeLabel(this, QStringLiteral("Label1"), textFor(TextId::CommPropBaudRate, false),
                        twRect(150, row(0), 1300, 330));
     ComboBaud = makeCombo(
         this, QStringLiteral("ComboBaud"),
         {"110", "300", "600", "1200", "2400", "4800", "9600", "14400", "19200", "28800", "38400"},
         twRect(1500, row(0), 1700, 330));
-    Label3 = makeLabel(this, QStringLiteral("Label3"), QStringLiteral("ﾊﾟﾘﾃｨﾋﾞｯﾄ"),
+    Label3 = makeLabel(this, QStringLiteral("Label3"), textFor(TextId::CommPropParity, false),
                        twRect(150, row(1), 1300, 330));
     ComboParity = makeCombo(this, QStringLiteral("ComboParity"), {"E", "M", "N", "O", "S"},
                             twRect(1500, row(1), 1700, 330));
-    Label4 = makeLabel(this, QStringLiteral("Label4"), QStringLiteral("ｷｬﾗｸﾀ長"),
+    Label4 = makeLabel(this, QStringLiteral("Label4"), textFor(TextId::CommPropDataBits, false),
                        twRect(150, row(2), 1300, 330));
     ComboChrLen = makeCombo(this, QStringLiteral("ComboChrLen"), {"4", "5", "6", "7", "8"},
                             twRect(1500, row(2), 1700, 330));
-    Label5 = makeLabel(this, QStringLiteral("Label5"), QStringLiteral("ｽﾄｯﾌﾟﾋﾞｯﾄ長"),
+    Label5 = makeLabel(this, QStringLiteral("Label5"), textFor(TextId::CommPropStopBits, false),
                        twRect(150, row(3), 1300, 330));
     ComboStopBit = makeCombo(this, QStringLiteral("ComboStopBit"), {"1", "1.5", "2"},
                              twRect(1500, row(3), 1700, 330));
@@ -72,17 +74,17 @@ CommProp::CommProp(SerialLine &line, Prompt &prompt, QWidget *parent)
     connect(CmdOKCancel[0], &QPushButton::clicked, this, &CommProp::onOk);
     connect(CmdOKCancel[1], &QPushButton::clicked, this, &QDialog::reject);  // Esc as well
 
-    setWindowTitle(QStringLiteral("通信設定"));
+    setWindowTitle(textFor(TextId::CommPropTitle, false));
 }
 
 void CommProp::applyCaptions(bool english)
 {
     m_english = english;
-    setWindowTitle(english ? QStringLiteral("Setting Communication") : QStringLiteral("通信設定"));
-    Label1->setText(english ? QStringLiteral("Baud Rate") : QStringLiteral("ﾎﾞｰﾚｰﾄ"));
-    Label3->setText(english ? QStringLiteral("Parity Bit") : QStringLiteral("ﾊﾟﾘﾃｨﾋﾞｯﾄ"));
-    Label4->setText(english ? QStringLiteral("Charactor Len") : QStringLiteral("ｷｬﾗｸﾀ長"));
-    Label5->setText(english ? QStringLiteral("Stop Bit Len") : QStringLiteral("ｽﾄｯﾌﾟﾋﾞｯﾄ長"));
+    setWindowTitle(textFor(TextId::CommPropTitle, english));
+    Label1->setText(textFor(TextId::CommPropBaudRate, english));
+    Label3->setText(textFor(TextId::CommPropParity, english));
+    Label4->setText(textFor(TextId::CommPropDataBits, english));
+    Label5->setText(textFor(TextId::CommPropStopBits, english));
 }
 
 void CommProp::showEvent(QShowEvent *event)
@@ -128,33 +130,17 @@ void CommProp::onOk()
         return;
     }
     // The line keeps its previous settings; the dialog stays open for another choice.
-    struct Name
-    {
-        const char *key;
-        const char *english;
-        const char *japanese;
+    static const std::pair<const char *, TextId> names[] = {
+        {SerialLine::kBaudRate, TextId::SettingNameBaudRate},
+        {SerialLine::kParity, TextId::SettingNameParity},
+        {SerialLine::kDataBits, TextId::SettingNameDataBits},
+        {SerialLine::kStopBits, TextId::SettingNameStopBits},
     };
-    static const Name names[] = {
-        {SerialLine::kBaudRate, "baud rate", "ﾎﾞｰﾚｰﾄ"},
-        {SerialLine::kParity, "parity", "ﾊﾟﾘﾃｨﾋﾞｯﾄ"},
-        {SerialLine::kDataBits, "character length", "ｷｬﾗｸﾀ長"},
-        {SerialLine::kStopBits, "stop bit length", "ｽﾄｯﾌﾟﾋﾞｯﾄ長"},
-    };
-    QString en = QStringLiteral("settings");
-    QString ja = QStringLiteral("設定");
-    for (const Name &n : names) {
-        if (refused == QLatin1String(n.key)) {
-            en = QString::fromLatin1(n.english);
-            ja = QString::fromUtf8(n.japanese);
-        }
-    }
-    m_prompt.message(
-        m_english ? QStringLiteral("This port cannot use the chosen %1.\rThe previous settings "
-                                   "stay in force.")
-                        .arg(en)
-                  : QStringLiteral("このポートでは選択した%1を使用できません。\r以前の設定のまま"
-                                   "です。")
-                        .arg(ja),
-        m_english ? QStringLiteral("Error") : QStringLiteral("エラー"), Prompt::Buttons::Ok,
-        Prompt::Icon::Critical);
+    TextId name = TextId::SettingNameAny;
+    for (const auto &[key, id] : names)
+        if (refused == QLatin1String(key))
+            name = id;
+    m_prompt.message(textFor(TextId::SettingRefused, m_english).arg(textFor(name, m_english)),
+                     textFor(TextId::ErrorTitle, m_english), Prompt::Buttons::Ok,
+                     Prompt::Icon::Critical);
 }

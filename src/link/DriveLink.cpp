@@ -1,10 +1,10 @@
 #include "DriveLink.h"
 
 #include "Framing.h"
-#include "AddedTexts.h"
 #include "Numbers.h"
 #include "Prompt.h"
 #include "Requests.h"
+#include "Texts.h"
 
 #include <QTimer>
 #include <cmath>
@@ -75,10 +75,10 @@ QString DriveLink::portLabel() const
 QString DriveLink::portTried(bool english) const
 {
     if (!m_portPath.isEmpty())
-        return addedText(AddedText::PortTriedPath, english).arg(m_portPath);
+        return textFor(TextId::PortTriedPath, english).arg(m_portPath);
     if (m_portNumber < 1)
-        return addedText(AddedText::PortTriedNoDevice, english).arg(m_portNumber);
-    return addedText(AddedText::PortTriedNumber, english)
+        return textFor(TextId::PortTriedNoDevice, english).arg(m_portNumber);
+    return textFor(TextId::PortTriedNumber, english)
         .arg(m_portNumber)
         .arg(portDevice(m_portNumber));
 }
@@ -105,12 +105,11 @@ SerialLine::OpenResult DriveLink::openPort()
     return r;
 }
 
-void DriveLink::showError(const QString &english, const QString &japanese)
+void DriveLink::showError(TextId message, const QString &arg)
 {
     const bool en = m_g.english();
-    m_prompt.message(en ? english : japanese,
-                     en ? QStringLiteral("Error") : QStringLiteral("エラー"), Prompt::Buttons::Ok,
-                     Prompt::Icon::Critical);
+    m_prompt.message(textFor(message, en).arg(arg), textFor(TextId::ErrorTitle, en),
+                     Prompt::Buttons::Ok, Prompt::Icon::Critical);
 }
 
 void DriveLink::CommStart()
@@ -122,14 +121,10 @@ void DriveLink::CommStart()
         case SerialLine::OpenResult::Ok:
             break;
         case SerialLine::OpenResult::InUse:
-            showError(QStringLiteral("COMM") + portLabel() + u'\r' +
-                          QStringLiteral("This port is already used."),
-                      QStringLiteral("ポート番号") + portLabel() + u'\r' +
-                          QStringLiteral("このポートはすでに使用されています"));
+            showError(TextId::StartPortInUse, portLabel());
             return;
         case SerialLine::OpenResult::NoSuchPort:
-            showError(QStringLiteral("COMM") + portLabel() + QStringLiteral("is inaccurate."),
-                      QStringLiteral("ポート番号") + portLabel() + QStringLiteral("は不正です"));
+            showError(TextId::StartNoSuchPort, portLabel());
             return;
         case SerialLine::OpenResult::OtherError:
             return;
@@ -158,10 +153,8 @@ void DriveLink::PortSelect()
 {
     const bool en = m_g.english();
     const QString previous = portLabel();
-    const QString ask =
-        en ? QStringLiteral("Input Comm Port No.") : QStringLiteral("ﾎﾟｰﾄ番号を入力して下さい。");
-    const QString title =
-        en ? QStringLiteral("Comm Port Select") : QStringLiteral("ﾎﾟｰﾄ番号の変更");
+    const QString ask = textFor(TextId::PortSelectPrompt, en);
+    const QString title = textFor(TextId::PortSelectTitle, en);
     const QString text =
         m_portEntry ? m_portEntry(ask, title, previous) : m_prompt.inputBox(ask, title, previous);
     if (text.isEmpty())
@@ -181,19 +174,11 @@ void DriveLink::PortSelect()
         case SerialLine::OpenResult::Ok:
             break;
         case SerialLine::OpenResult::InUse:
-            showError(QStringLiteral("COMM") + portLabel() + u'\r' +
-                          QStringLiteral("This port is already used.") + u'\r' +
-                          QStringLiteral("Please reset up after closing a port ") + u'\r' +
-                          QStringLiteral("with other applications."),
-                      QStringLiteral("ポート番号：") + portLabel() + u'\r' +
-                          QStringLiteral("このポートは既に使用されています。") + u'\r' +
-                          QStringLiteral("他のアプリケーションでポートを閉じてから") + u'\r' +
-                          QStringLiteral("設定し直して下さい。"));
+            showError(TextId::SelectPortInUse, portLabel());
             setPortFromText(previous);
             return;
         case SerialLine::OpenResult::NoSuchPort:
-            showError(QStringLiteral("A port number is inaccurate.") + u'\r' + portTried(true),
-                      QStringLiteral("ポート番号が不正です") + u'\r' + portTried(false));
+            showError(TextId::SelectNoSuchPort, portTried(m_g.english()));
             setPortFromText(previous);
             return;
         case SerialLine::OpenResult::OtherError:
@@ -466,9 +451,8 @@ Prompt::Answer DriveLink::showFailureMessage()
     const bool en = m_g.english();
     m_failureMessageOpen = true;
     const Prompt::Answer a = m_prompt.message(
-        en ? QStringLiteral("Communication went wrong.") : QStringLiteral("通信に失敗しました"),
-        en ? QStringLiteral("Error") : QStringLiteral("エラー"), Prompt::Buttons::RetryCancel,
-        Prompt::Icon::Critical, Prompt::Answer::Retry);
+        textFor(TextId::CommFailed, en), textFor(TextId::ErrorTitle, en),
+        Prompt::Buttons::RetryCancel, Prompt::Icon::Critical, Prompt::Answer::Retry);
     m_failureMessageOpen = false;
     return a;
 }

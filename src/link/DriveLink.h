@@ -13,6 +13,7 @@
 #include "Prompt.h"
 
 class QTimer;
+enum class TextId;
 
 // The drive link: the serial port, the receive path, dispatch, the polling cycle and time-out
 // recovery. It owns the exchange: one request is outstanding at a time, and nobody else sends.
@@ -169,7 +170,7 @@ private:
     SerialLine::OpenResult openPort();
     void restartWithStatus();
     void abandonOutstanding();
-    void showError(const QString &english, const QString &japanese);
+    void showError(TextId message, const QString &arg);  // arg fills the %1 of message
     void onDeviceLost();
     void reopenLostPort();
     void setLinkDown(bool down);

@@ -1,38 +1,7 @@
 #include "OperatorTexts.h"
 
 #include "Framing.h"
-
-#include <array>
-
-namespace {
-
-struct Entry
-{
-    const char *english;
-    const char *japanese;
-};
-
-// In the order of OperatorText.
-constexpr std::array<Entry, 10> kTexts{{
-    {"STOP", "停止"},
-    {"Stops the motor now (sends JOGOFF)", "モータを今すぐ停止します (JOGOFF送信)"},
-    {"Stop refused", "停止拒否"},
-    {"No port", "ポートなし"},
-    {"Link down", "通信断"},
-    {"JOG forward", "正転JOG中"},
-    {"JOG reverse", "逆転JOG中"},
-    {"Not read from this drive yet", "このサーボからは未読出です"},
-    {"refused", "拒否"},
-    {"unknown command", "未知のコマンド"},
-}};
-
-}  // namespace
-
-QString operatorText(OperatorText id, bool english)
-{
-    const Entry &e = kTexts.at(static_cast<std::size_t>(id));
-    return QString::fromUtf8(english ? e.english : e.japanese);
-}
+#include "Texts.h"
 
 QString traceText(const QByteArray &frame)
 {
@@ -72,10 +41,10 @@ QString answerLine(const QByteArray &frame, bool english)
     QString line = traceText(frame);
     switch (answerCode(frame)) {
         case 1:
-            line += u' ' + operatorText(OperatorText::AnswerRefused, english);
+            line += u' ' + textFor(TextId::AnswerRefused, english);
             break;
         case 2:
-            line += u' ' + operatorText(OperatorText::AnswerUnknown, english);
+            line += u' ' + textFor(TextId::AnswerUnknown, english);
             break;
         default:
             break;

@@ -1,25 +1,12 @@
 #pragma once
 
+#include "Texts.h"
+
 #include <QByteArray>
 #include <QString>
 
-// Texts of the operator aids (the Stop action, the jog and link indications, the editor's
-// "not read" notice, the words after a command's answer), in both languages, and the helpers
-// that pick them for a frame or a state.
-enum class OperatorText {
-    StopButton,     // the Stop button on the main window
-    StopTip,        // its tooltip, naming the key
-    StopRefused,    // the drive answered the stop with "refused"
-    NoPort,         // no serial port is open
-    LinkDown,       // the open device went away
-    JogForward,     // a forward jog runs (status answer)
-    JogReverse,     // a reverse jog runs
-    NotReadYet,     // the editor holds no values read from this drive
-    AnswerRefused,  // word after an answer with code 1
-    AnswerUnknown,  // word after an answer with code 2
-};
-
-QString operatorText(OperatorText id, bool english);
+// Helpers of the operator aids: the words after a command's answer, the trace text of a frame,
+// the refused stop. Their texts are in Texts.h.
 
 // The key of the Stop action, as the tooltip and the README name it.
 inline constexpr const char *kStopKeyName = "F12";

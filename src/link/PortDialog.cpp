@@ -1,8 +1,8 @@
 #include "PortDialog.h"
 
-#include "AddedTexts.h"
 #include "DriveLink.h"
 #include "QtSerialLine.h"
+#include "Texts.h"
 
 #include <QDialogButtonBox>
 #include <QHeaderView>
@@ -68,7 +68,7 @@ void PortDialog::setLineFactory(PortFinder::LineFactory factory)
 {
     m_finder = std::make_unique<PortFinder>(std::move(factory));
     connect(m_finder.get(), &PortFinder::trying, this, [this](const QString &path) {
-        searchState->setText(addedText(AddedText::FindTrying, english()).arg(path));
+        searchState->setText(textFor(TextId::FindTrying, english()).arg(path));
     });
     connect(m_finder.get(), &PortFinder::portDone, this, &PortDialog::onPortDone);
     connect(m_finder.get(), &PortFinder::finished, this, &PortDialog::onSearchFinished);
@@ -94,12 +94,12 @@ void PortDialog::prepare(const QString &promptText, const QString &title, const 
     entry->setText(initial);
     entry->selectAll();
     entry->setFocus();
-    listHeading->setText(addedText(AddedText::PortListHeading, en));
+    listHeading->setText(textFor(TextId::PortListHeading, en));
     ports->setHeaderLabels(
-        {addedText(AddedText::PortColumnDevice, en),
-         addedText(AddedText::PortColumnDescription, en), addedText(AddedText::PortColumnMaker, en),
-         addedText(AddedText::PortColumnSerial, en), addedText(AddedText::PortColumnDrive, en)});
-    findButton->setText(addedText(AddedText::FindDrive, en));
+        {textFor(TextId::PortColumnDevice, en), textFor(TextId::PortColumnDescription, en),
+         textFor(TextId::PortColumnMaker, en), textFor(TextId::PortColumnSerial, en),
+         textFor(TextId::PortColumnDrive, en)});
+    findButton->setText(textFor(TextId::FindDrive, en));
 
     m_listed = m_source ? m_source() : QList<PortCandidate>();
     ports->clear();
@@ -107,13 +107,13 @@ void PortDialog::prepare(const QString &promptText, const QString &title, const 
     for (const PortCandidate &p : std::as_const(m_listed)) {
         auto *item = new QTreeWidgetItem(
             ports, {p.path, p.description, p.manufacturer, p.serialNumber,
-                    p.path == own ? addedText(AddedText::ProbeOwnPort, en) : QString()});
+                    p.path == own ? textFor(TextId::ProbeOwnPort, en) : QString()});
         item->setToolTip(Device, p.path);
     }
     ports->setCurrentItem(nullptr);
     entry->setText(initial);  // listing selected nothing, but keep the entry as it was given
     findButton->setEnabled(!m_listed.isEmpty());
-    searchState->setText(m_listed.isEmpty() ? addedText(AddedText::PortNoneFound, en) : QString());
+    searchState->setText(m_listed.isEmpty() ? textFor(TextId::PortNoneFound, en) : QString());
 }
 
 QString PortDialog::ask(const QString &promptText, const QString &title, const QString &initial)
@@ -162,8 +162,8 @@ void PortDialog::onSearchFinished()
     findButton->setEnabled(true);
     const QList<PortFinder::Result> found = m_finder->answered();
     const bool en = english();
-    searchState->setText(found.isEmpty() ? addedText(AddedText::FindNoDrive, en)
-                                         : addedText(AddedText::FindFound, en).arg(found.size()));
+    searchState->setText(found.isEmpty() ? textFor(TextId::FindNoDrive, en)
+                                         : textFor(TextId::FindFound, en).arg(found.size()));
     // Offer the first port that answered.
     if (!found.isEmpty())
         for (int i = 0; i < ports->topLevelItemCount(); ++i)

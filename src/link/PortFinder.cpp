@@ -1,8 +1,8 @@
 #include "PortFinder.h"
 
-#include "AddedTexts.h"
 #include "Framing.h"
 #include "Requests.h"
+#include "Texts.h"
 
 #include <QSerialPortInfo>
 
@@ -158,17 +158,17 @@ QString outcomeText(const PortFinder::Result &result, bool english)
 {
     switch (result.outcome) {
         case PortFinder::Outcome::Answered:
-            return addedText(AddedText::ProbeAnswered, english)
+            return textFor(TextId::ProbeAnswered, english)
                 .arg(result.drive.family, result.drive.version);
         case PortFinder::Outcome::OtherAnswer:
-            return addedText(AddedText::ProbeOtherAnswer, english)
+            return textFor(TextId::ProbeOtherAnswer, english)
                 .arg((result.drive.family + u' ' + result.drive.version).trimmed());
         case PortFinder::Outcome::NoAnswer:
-            return addedText(AddedText::ProbeNoAnswer, english);
+            return textFor(TextId::ProbeNoAnswer, english);
         case PortFinder::Outcome::InUse:
-            return addedText(AddedText::ProbeInUse, english);
+            return textFor(TextId::ProbeInUse, english);
         case PortFinder::Outcome::NotOpened:
             break;
     }
-    return addedText(AddedText::ProbeNotOpened, english);
+    return textFor(TextId::ProbeNotOpened, english);
 }

@@ -3,7 +3,9 @@
 #include "AppGlobals.h"
 #include "DriveLink.h"
 #include "StaleLook.h"
+#include "Texts.h"
 #include "Twips.h"
+#include "WindowParts.h"
 
 #include <QDateTime>
 #include <QLabel>
@@ -12,7 +14,7 @@
 
 namespace {
 
-constexpr int kRowHeight = 510;  // the designed height: the one row of Picture1
+constexpr int kRowHeight = 510;  // the height of the one row of Picture1
 constexpr int kTraceTop = 525;
 constexpr int kTraceHeight = 285;
 
@@ -68,7 +70,7 @@ void Shape::paintEvent(QPaintEvent *)
 }
 
 TitleBar::TitleBar(AppGlobals &g, DriveLink &link, Prompt &prompt, QWidget *parent)
-    : QWidget(parent), m_g(g), m_link(link), m_prompt(prompt)
+    : WorkWindow({}, parent), m_g(g), m_link(link), m_prompt(prompt)
 {
     setObjectName(QStringLiteral("TitleBar"));
     setWindowTitle(QStringLiteral("KTV410"));
@@ -165,7 +167,7 @@ void TitleBar::setMaintenanceView(bool on)
 {
     for (QLabel *l : LblMon)
         l->setVisible(on);
-    setFixedSize(tw(9285), tw(on ? kTraceTop + 600 + kTraceHeight : kRowHeight));
+    setWindowSize(this, 9285, on ? kTraceTop + 600 + kTraceHeight : kRowHeight);
 }
 
 void TitleBar::setDiagnosticText(const QString &text)
@@ -175,21 +177,17 @@ void TitleBar::setDiagnosticText(const QString &text)
 
 void TitleBar::applyCaptions(bool english)
 {
-    Label1->setText(english ? QStringLiteral("Soft") : QStringLiteral("ソフト"));
-    Label2->setText(english ? QStringLiteral("RUN") : QStringLiteral("運転"));
-    Label3->setText(english ? QStringLiteral("ALM") : QStringLiteral("異常"));
-    Label6->setText(english ? QStringLiteral("Hard") : QStringLiteral("ハード"));
-    Lblsoft2->setToolTip(english ? QStringLiteral("Software Form")
-                                 : QStringLiteral("ソフトウェア型式"));
-    Lblsoft1->setToolTip(english ? QStringLiteral("Software Version")
-                                 : QStringLiteral("ソフトウェアﾊﾞｰｼﾞｮﾝ"));
-    LblMSEL->setToolTip(english ? QStringLiteral("Hardware form")
-                                : QStringLiteral("ハードウェア型式"));
-    LblROMV->setToolTip(english ? QStringLiteral("The ROM Version of a DRIVER")
-                                : QStringLiteral("ｻｰﾎﾞのROMﾊﾞｰｼﾞｮﾝ"));
+    Label1->setText(textFor(TextId::TitleBarSoft, english));
+    Label2->setText(textFor(TextId::TitleBarRun, english));
+    Label3->setText(textFor(TextId::TitleBarAlarm, english));
+    Label6->setText(textFor(TextId::TitleBarHard, english));
+    Lblsoft2->setToolTip(textFor(TextId::TitleBarSoftFormTip, english));
+    Lblsoft1->setToolTip(textFor(TextId::TitleBarSoftVersionTip, english));
+    LblMSEL->setToolTip(textFor(TextId::TitleBarHardFormTip, english));
+    LblROMV->setToolTip(textFor(TextId::TitleBarRomVersionTip, english));
     // The placeholder only: a version the drive reported stays.
     if (!m_versionShown)
-        Lblsoft1->setText(english ? QStringLiteral("-.--") : QStringLiteral("-．--"));
+        Lblsoft1->setText(textFor(TextId::TitleBarNoVersion, english));
     setWindowTitle(QStringLiteral("KTV410"));
     updateStrip();
 }
@@ -236,20 +234,19 @@ void TitleBar::updateStrip()
     const bool english = m_g.english();
     QString link;
     if (m_link.linkDown())
-        link = operatorText(OperatorText::LinkDown, english);
+        link = textFor(TextId::LinkDown, english);
     else if (!m_link.line().isOpen())
-        link = operatorText(OperatorText::NoPort, english);
+        link = textFor(TextId::NoPort, english);
     LblLink->setText(link);
     LblLink->setVisible(!link.isEmpty());
 
     QString jog;
     QColor back;
     if (m_refusedTicks > 0) {
-        jog = operatorText(OperatorText::StopRefused, english);
+        jog = textFor(TextId::StopRefused, english);
         back = QColor(0xFF, 0, 0);
     } else if (m_jog != 0) {
-        jog = operatorText(m_jog > 0 ? OperatorText::JogForward : OperatorText::JogReverse,
-                           english);
+        jog = textFor(m_jog > 0 ? TextId::JogForward : TextId::JogReverse, english);
         back = QColor(0xFF, 0xD0, 0);
     }
     if (!jog.isEmpty() && (LblJog->text() != jog || !LblJog->isVisibleTo(this))) {

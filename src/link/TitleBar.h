@@ -5,6 +5,7 @@
 #include <array>
 
 #include "OperatorTexts.h"
+#include "WorkWindow.h"
 
 struct AppGlobals;
 class DriveLink;
@@ -42,14 +43,14 @@ private:
 
 // The link's face: drive identity, servo and alarm lamps, clock, and in maintenance mode the
 // traces of the last frames sent and received. Clock and lamps follow the link's 100 ms tick.
-class TitleBar : public QWidget
+class TitleBar : public WorkWindow
 {
     Q_OBJECT
 public:
     TitleBar(AppGlobals &g, DriveLink &link, Prompt &prompt, QWidget *parent = nullptr);
 
-    void setMaintenanceView(bool on);
-    void applyCaptions(bool english);
+    void setMaintenanceView(bool on) override;
+    void applyCaptions(bool english) override;
     // The third trace line, written by the waveform monitor after a record rotates.
     void setDiagnosticText(const QString &text);
     // The jog the last status answer reports: +1 forward, -1 reverse, 0 none.

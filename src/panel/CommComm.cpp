@@ -2,33 +2,25 @@
 
 #include "AppGlobals.h"
 #include "DriveLink.h"
+#include "FunctionKeys.h"
 #include "OperatorTexts.h"
 #include "PanelLogic.h"
 #include "Requests.h"
 #include "StaleLook.h"
+#include "Texts.h"
 #include "Twips.h"
+#include "WindowParts.h"
 
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QMdiSubWindow>
 #include <QPushButton>
-#include <functional>
 
 namespace {
 
 constexpr int kHeight = 2505;
 constexpr int kLampSize = 240;
-
-QLabel *placeLabel(QWidget *parent, const QString &name, const QRect &r, const QString &text = {})
-{
-    auto *l = new QLabel(text, parent);
-    l->setObjectName(name);
-    l->setGeometry(r);
-    return l;
-}
 
 // A lamp is lit by an opaque background in its colour and dark when transparent.
 QLabel *makeLamp(QWidget *parent, const QString &name, const QRect &r, unsigned rgb,
@@ -49,54 +41,12 @@ void setLit(QLabel *lamp, bool lit)
     lamp->update();
 }
 
-// Function keys anywhere in the window, whichever control has the focus (the list box would
-// otherwise take F4 for itself). A held key acts once.
-class JogKeys : public QObject
-{
-public:
-    JogKeys(QWidget *window, std::function<void(int)> jog) : QObject(window), m_jog(std::move(jog))
-    {
-        window->installEventFilter(this);
-        for (QWidget *child : window->findChildren<QWidget *>())
-            child->installEventFilter(this);
-        watchFrame(window);
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::ParentChange && watched == parent())
-            watchFrame(static_cast<QWidget *>(watched));
-        if (event->type() == QEvent::KeyPress) {
-            auto *k = static_cast<QKeyEvent *>(event);
-            const int i = k->key() - Qt::Key_F1;
-            if (k->modifiers() == Qt::NoModifier && i >= 0 && i < panel::kJogButtons) {
-                if (!k->isAutoRepeat())
-                    m_jog(i);
-                return true;
-            }
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    // The MDI frame holds the focus when none of the window's controls has it.
-    void watchFrame(QWidget *window)
-    {
-        if (auto *sub = qobject_cast<QMdiSubWindow *>(window->parentWidget()))
-            sub->installEventFilter(this);
-    }
-
-    std::function<void(int)> m_jog;
-};
-
 }  // namespace
 
 CommComm::CommComm(AppGlobals &g, DriveLink &link, Prompt &prompt, QWidget *parent)
-    : QWidget(parent), m_g(g), m_link(link), m_prompt(prompt)
+    : WorkWindow(QStringLiteral("4"), parent), m_g(g), m_link(link), m_prompt(prompt)
 {
     setObjectName(QStringLiteral("CommComm"));
-    setProperty("tag", QStringLiteral("4"));
 
     // ON/OFF pairs: buttons for servo and EMC, lamps for all six signals.
     static const std::array<const char *, panel::kPairs> pairNames{"SV",   "EMC", "STR",
@@ -171,7 +121,7 @@ CommComm::CommComm(AppGlobals &g, DriveLink &link, Prompt &prompt, QWidget *pare
     LblPnt->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     LblPnt->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
-    Frame3 = new QGroupBox(QStringLiteral("ﾓﾆﾀ[MON]"), this);
+    Frame3 = new QGroupBox(textFor(TextId::CommCommMonitor, false), this);
     Frame3->setObjectName(QStringLiteral("Frame3"));
     CmbMON = new QComboBox(Frame3);
     CmbMON->setObjectName(QStringLiteral("CmbMON"));
@@ -187,10 +137,10 @@ CommComm::CommComm(AppGlobals &g, DriveLink &link, Prompt &prompt, QWidget *pare
     }
 
     Label1 = placeLabel(this, QStringLiteral("Label1"), twRect(120, 1965, 720, 240),
-                        QStringLiteral("SEND ："));
+                        textFor(TextId::CommCommSend, false));
     LblStr = placeLabel(this, QStringLiteral("LblStr"), twRect(840, 1965, 2400, 240));
     Label2 = placeLabel(this, QStringLiteral("Label2"), twRect(120, 2220, 720, 240),
-                        QStringLiteral("RECV ："));
+                        textFor(TextId::CommCommReceive, false));
     LblRecv = placeLabel(this, QStringLiteral("LblRecv"), twRect(840, 2220, 5880, 240));
     // Whatever the drive answers is shown as it came, never read as markup.
     LblRecv->setTextFormat(Qt::PlainText);
@@ -214,13 +164,13 @@ CommComm::CommComm(AppGlobals &g, DriveLink &link, Prompt &prompt, QWidget *pare
     }
     applyCaptions(false);
 
-    new JogKeys(this, [this](int i) {
+    new FunctionKeys(this, {1, 2, 3, 4, 5}, [this](int key) {
         // PINT and NINT only while their buttons are offered.
-        if (!CmdJOG[i]->isHidden())
-            clickJog(i);
+        if (!CmdJOG[key - 1]->isHidden())
+            clickJog(key - 1);
     });
-    link.setPollBuilder(QStringLiteral("4"), [this] { return ReqMON(CmbMON->currentIndex()); });
-    link.addFamilyStep([this](const QString &f) { adaptFamily(f); });
+    link.setPollBuilder(tag(), [this] { return ReqMON(CmbMON->currentIndex()); });
+    link.addFamilyStep(familyStep());
     connect(&link, &DriveLink::monitorValue, this, &CommComm::MonShow);
     connect(&link, &DriveLink::rawAnswer, this, &CommComm::RecvShow);
     connect(&link, &DriveLink::portStateChanged, this, [this](bool open) {
@@ -255,8 +205,6 @@ void CommComm::setStale(bool stale)
     ::setStale({LblPnt, LblMON, LblAmari, LblJogRun}, stale);
 }
 
-void CommComm::setMaintenanceView(bool) {}
-
 void CommComm::adaptFamily(const QString &family)
 {
     const bool dv730 = family == QLatin1String("DV730");
@@ -271,11 +219,7 @@ void CommComm::adaptFamily(const QString &family)
 void CommComm::layOut(bool english)
 {
     const int width = english ? 7800 : 6930;
-    setFixedSize(tw(width), tw(kHeight));
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget())) {
-        if (!sub->isMinimized() && !sub->isMaximized())
-            sub->adjustSize();
-    }
+    setWindowSize(this, width, kHeight);
     Frame3->setGeometry(twRect(3960, 30, english ? 3700 : 2850, 1110));
     CmbMON->setGeometry(twRect(120, 285, english ? 3400 : 2610, 330));
     LblRecv->setGeometry(twRect(840, 2220, width - 960, 240));
@@ -284,13 +228,13 @@ void CommComm::layOut(bool english)
 void CommComm::applyCaptions(bool english)
 {
     layOut(english);
-    setWindowTitle(english ? QStringLiteral("Command Communication") : QStringLiteral("ｺﾏﾝﾄﾞ送信"));
-    Frame3->setTitle(english ? QStringLiteral("Monitor[MON]") : QStringLiteral("ﾓﾆﾀ[MON]"));
+    setWindowTitle(textFor(TextId::CommCommTitle, english));
+    Frame3->setTitle(textFor(TextId::CommCommMonitor, english));
     CmbMON->clear();
     CmbMON->addItems(panel::monitorItems(english));
     CmbMON->setCurrentIndex(0);
-    Label1->setText(english ? QStringLiteral("SEND:") : QStringLiteral("SEND ："));
-    Label2->setText(english ? QStringLiteral("RECV:") : QStringLiteral("RECV ："));
+    Label1->setText(textFor(TextId::CommCommSend, english));
+    Label2->setText(textFor(TextId::CommCommReceive, english));
 }
 
 void CommComm::clickJog(int i)
@@ -321,8 +265,8 @@ void CommComm::showLamps(qint32 f4, qint32 f5, qint32 f6)
     ::setStale(LblOFF, false);
     const int jog = panel::jogDirection(f4);
     if (jog != 0)
-        LblJogRun->setText(operatorText(
-            jog > 0 ? OperatorText::JogForward : OperatorText::JogReverse, m_g.english()));
+        LblJogRun->setText(
+            textFor(jog > 0 ? TextId::JogForward : TextId::JogReverse, m_g.english()));
     LblJogRun->setVisible(jog != 0);
     ::setStale(LblJogRun, false);
 }

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "WorkWindow.h"
+
 #include <QList>
-#include <QWidget>
 #include <array>
 
 struct AppGlobals;
@@ -14,15 +15,14 @@ class QPushButton;
 
 // The command panel: servo and EMC on/off, jog and the PINT/NINT commands, the monitor item,
 // the command lamps from every status answer, and the last command and raw answer.
-class CommComm : public QWidget
+class CommComm : public WorkWindow
 {
     Q_OBJECT
 public:
     CommComm(AppGlobals &g, DriveLink &link, Prompt &prompt, QWidget *parent = nullptr);
 
-    void setMaintenanceView(bool on);
-    void adaptFamily(const QString &family);
-    void applyCaptions(bool english);
+    void adaptFamily(const QString &family) override;
+    void applyCaptions(bool english) override;
 
     // Copies LblStr into the outgoing-command slot and frames it; the link sends it at its next
     // turn, and a later command given before then replaces it.

@@ -1,6 +1,7 @@
 #include "PanelLogic.h"
 
 #include "Numbers.h"
+#include "Texts.h"
 
 namespace panel {
 
@@ -94,13 +95,12 @@ QString familyMonitorItem(int index, const QString &family, bool english)
         return {};
     if (index == 3) {
         if (dv410)
-            return english ? QStringLiteral("03:Command Pulses Frequency")
-                           : QStringLiteral("03:指令ﾊﾟﾙｽ周波数");
-        return english ? QStringLiteral("03:Non") : QStringLiteral("03:なし");
+            return textFor(TextId::MonitorPulseFrequency, english);
+        return textFor(TextId::MonitorNone03, english);
     }
     if (dv410)
-        return english ? QStringLiteral("10:Servo Status") : QStringLiteral("10:ｻｰﾎﾞｽﾃｰﾀｽ");
-    return english ? QStringLiteral("10:Non") : QStringLiteral("10:なし");
+        return textFor(TextId::MonitorServoStatus, english);
+    return textFor(TextId::MonitorNone10, english);
 }
 
 }  // namespace panel

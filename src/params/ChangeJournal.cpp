@@ -1,7 +1,7 @@
 #include "ChangeJournal.h"
 
 #include "ParamTable.h"
-#include "ParamWorkTexts.h"
+#include "Texts.h"
 
 #include <QDir>
 #include <QFile>
@@ -117,7 +117,7 @@ QList<ParamChange> revertChanges(const JournalWrite &write, const QString &famil
 
 QString writeSummary(const JournalWrite &write, bool english)
 {
-    return workText(WorkText::JournalWrite, english)
+    return textFor(TextId::JournalWrite, english)
         .arg(write.time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), write.family)
         .arg(write.motorCode)
         .arg(write.changes.size());
@@ -125,7 +125,7 @@ QString writeSummary(const JournalWrite &write, bool english)
 
 QString changeText(const JournalWrite &write, const ParamChange &change, bool english)
 {
-    return workText(WorkText::JournalChange, english)
+    return textFor(TextId::JournalChange, english)
         .arg(label(familyOf(write.family), english, change.number), change.oldText, change.newText);
 }
 

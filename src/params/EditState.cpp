@@ -2,7 +2,7 @@
 
 #include "ParamCompare.h"
 #include "ParamTable.h"
-#include "ParamWorkTexts.h"
+#include "Texts.h"
 
 #include <algorithm>
 
@@ -86,7 +86,7 @@ int EditState::editedCount() const
 QString EditState::counterText(bool english) const
 {
     const int count = editedCount();
-    return count == 0 ? QString() : workText(WorkText::EditedCounter, english).arg(count);
+    return count == 0 ? QString() : textFor(TextId::EditedCounter, english).arg(count);
 }
 
 QList<int> EditState::blockNumbers(const QString &family, int block)

@@ -2,7 +2,7 @@
 
 #include "AppGlobals.h"
 #include "ChangeJournal.h"
-#include "ParamWorkTexts.h"
+#include "Texts.h"
 #include "Twips.h"
 
 #include <QDir>
@@ -10,11 +10,8 @@
 #include <QLabel>
 #include <QTreeWidget>
 
-using params::WorkText;
-using params::workText;
-
 JournalView::JournalView(AppGlobals &g, params::ChangeJournal &journal, QWidget *parent)
-    : QWidget(parent), m_g(g), m_journal(journal)
+    : WorkWindow({}, parent), m_g(g), m_journal(journal)
 {
     setObjectName(QStringLiteral("JournalView"));
     setFixedSize(tw(7200), tw(5100));
@@ -32,7 +29,7 @@ JournalView::JournalView(AppGlobals &g, params::ChangeJournal &journal, QWidget 
 
 void JournalView::applyCaptions(bool english)
 {
-    setWindowTitle(workText(WorkText::JournalTitle, english));
+    setWindowTitle(textFor(TextId::JournalTitle, english));
     refresh();
 }
 
@@ -40,12 +37,12 @@ void JournalView::refresh()
 {
     const bool en = m_g.english();
     LblPath->setText(
-        workText(WorkText::JournalLocation, en).arg(QDir::toNativeSeparators(m_journal.path())));
+        textFor(TextId::JournalLocation, en).arg(QDir::toNativeSeparators(m_journal.path())));
     LstWrites->clear();
     const QList<params::JournalWrite> writes = m_journal.writes();
     if (writes.isEmpty()) {
         LstWrites->addTopLevelItem(
-            new QTreeWidgetItem(QStringList{workText(WorkText::JournalEmpty, en)}));
+            new QTreeWidgetItem(QStringList{textFor(TextId::JournalEmpty, en)}));
         return;
     }
     for (const params::JournalWrite &w : writes) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QWidget>
+#include "WorkWindow.h"
 
 class QLabel;
 class QTreeWidget;
@@ -10,13 +10,13 @@ class ChangeJournal;
 }
 
 // The change journal as a list: one entry per write, newest first, its changed parameters below.
-class JournalView : public QWidget
+class JournalView : public WorkWindow
 {
     Q_OBJECT
 public:
     JournalView(AppGlobals &g, params::ChangeJournal &journal, QWidget *parent = nullptr);
 
-    void applyCaptions(bool english);
+    void applyCaptions(bool english) override;
     // Reads the journal file again.
     void refresh();
 

@@ -4,6 +4,7 @@
 #include "Numbers.h"
 #include "ParamTable.h"
 #include "Prompt.h"
+#include "Texts.h"
 
 namespace params {
 
@@ -20,24 +21,17 @@ QString reject(const EditorAccess &e, int n, Reason reason)
     QString text;
     switch (reason) {
         case Reason::Upper:
-            text =
-                en ? QStringLiteral(
-                         "It is over the upper limit of a parameter.Please check a preset value.")
-                   : QStringLiteral("ﾊﾟﾗﾒｰﾀの上限値を超えています。設定値を確認してください。");
+            text = textFor(TextId::ParamOverUpper, en);
             break;
         case Reason::Lower:
-            text =
-                en ? QStringLiteral(
-                         "It is over the lower limit of a parameter.Please check a preset value.")
-                   : QStringLiteral("ﾊﾟﾗﾒｰﾀの下限値を超えています。設定値を確認してください。");
+            text = textFor(TextId::ParamUnderLower, en);
             break;
         case Reason::Forbidden:
-            text = en ? QStringLiteral("3 cannot be set up.Please check a preset value.")
-                      : QStringLiteral("3は設定できません。設定値を確認してください。");
+            text = textFor(TextId::ParamThreeRefused, en);
             break;
     }
-    e.prompt.message(text, en ? QStringLiteral("Error") : QStringLiteral("エラー"),
-                     Prompt::Buttons::Ok, Prompt::Icon::Information);
+    e.prompt.message(text, textFor(TextId::ErrorTitle, en), Prompt::Buttons::Ok,
+                     Prompt::Icon::Information);
     if (e.sendStatus)
         e.sendStatus();
     return e.g.PrmValueTable.value(n, QStringLiteral("0"));

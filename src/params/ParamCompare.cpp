@@ -7,6 +7,7 @@
 #include "ParamTable.h"
 #include "ParamWorkTexts.h"
 #include "Prompt.h"
+#include "Texts.h"
 
 #include <algorithm>
 
@@ -130,9 +131,8 @@ FileOutcome fileSet(const EditorAccess &e, const QString &folder, const QString 
     if (prompt.lastOpened.isEmpty())
         return FileOutcome::Cancelled;
     const bool en = e.g.english();
-    e.prompt.message(prompt.lastOpened + QChar(13) + workText(WorkText::FileUnreadable, en),
-                     workText(WorkText::ErrorTitle, en), Prompt::Buttons::Ok,
-                     Prompt::Icon::Critical);
+    e.prompt.message(prompt.lastOpened + QChar(13) + textFor(TextId::FileUnreadable, en),
+                     textFor(TextId::ErrorTitle, en), Prompt::Buttons::Ok, Prompt::Icon::Critical);
     return FileOutcome::Unreadable;
 }
 
@@ -225,7 +225,7 @@ QString refusedText(const QList<CopyResult> &results, bool english)
             text += QChar(13) + QStringLiteral("%1 %2: %3")
                                     .arg(r.number, 2, 10, QLatin1Char('0'))
                                     .arg(r.offered, r.reason);
-    return text.isEmpty() ? text : workText(WorkText::CopyRefused, english) + text;
+    return text.isEmpty() ? text : textFor(TextId::CopyRefused, english) + text;
 }
 
 }  // namespace params

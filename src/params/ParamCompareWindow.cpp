@@ -2,9 +2,9 @@
 
 #include "AppGlobals.h"
 #include "ParamTransfer.h"
-#include "ParamWorkTexts.h"
 #include "Prm_Writ.h"
 #include "Prompt.h"
+#include "Texts.h"
 #include "Twips.h"
 
 #include <QCheckBox>
@@ -16,21 +16,18 @@
 #include <QTableWidget>
 #include <algorithm>
 
-using params::WorkText;
-using params::workText;
-
 namespace {
 
 enum Column { ColNumber, ColName, ColA, ColB, ColRange, ColDiffers, ColCount };
 
-constexpr std::array<WorkText, 4> kSourceTexts = {WorkText::SourceEditor, WorkText::SourceDrive,
-                                                  WorkText::SourceFile, WorkText::SourceDefaults};
+constexpr std::array<TextId, 4> kSourceTexts = {TextId::SourceEditor, TextId::SourceDrive,
+                                                TextId::SourceFile, TextId::SourceDefaults};
 
 }  // namespace
 
 ParamCompareWindow::ParamCompareWindow(AppGlobals &g, Prompt &prompt, Prm_Writ &editor,
                                        ParamTransfer &transfer, QWidget *parent)
-    : QWidget(parent), m_g(g), m_prompt(prompt), m_editor(editor), m_transfer(transfer)
+    : WorkWindow({}, parent), m_g(g), m_prompt(prompt), m_editor(editor), m_transfer(transfer)
 {
     setObjectName(QStringLiteral("ParamCompare"));
     setFixedSize(tw(8280), tw(6000));
@@ -85,15 +82,15 @@ ParamCompareWindow::ParamCompareWindow(AppGlobals &g, Prompt &prompt, Prm_Writ &
 
 void ParamCompareWindow::applyCaptions(bool english)
 {
-    setWindowTitle(workText(WorkText::CompareTitle, english));
-    m_fromLabel->setText(workText(WorkText::CompareFrom, english));
-    m_withLabel->setText(workText(WorkText::CompareWith, english));
+    setWindowTitle(textFor(TextId::CompareTitle, english));
+    m_fromLabel->setText(textFor(TextId::CompareFrom, english));
+    m_withLabel->setText(textFor(TextId::CompareWith, english));
     for (QComboBox *box : CboSource)
         for (int k = 0; k < int(kSourceTexts.size()); ++k)
-            box->setItemText(k, workText(kSourceTexts[k], english));
-    CmdCompare->setText(workText(WorkText::CompareRun, english));
-    ChkDiffOnly->setText(workText(WorkText::DifferencesOnly, english));
-    CmdCopy->setText(workText(WorkText::CopySelected, english));
+            box->setItemText(k, textFor(kSourceTexts[k], english));
+    CmdCompare->setText(textFor(TextId::CompareRun, english));
+    ChkDiffOnly->setText(textFor(TextId::DifferencesOnly, english));
+    CmdCopy->setText(textFor(TextId::CopySelected, english));
     showRows();
 }
 
@@ -110,7 +107,7 @@ ParamCompareWindow::Source ParamCompareWindow::source(int side) const
 
 QString ParamCompareWindow::sourceName(Source s) const
 {
-    return workText(kSourceTexts[int(s)], m_g.english());
+    return textFor(kSourceTexts[int(s)], m_g.english());
 }
 
 std::optional<params::ParamSet> ParamCompareWindow::takeSet(Source s)
@@ -166,11 +163,11 @@ void ParamCompareWindow::compare()
         self->finish(taken);
     });
     if (!started) {
-        LblStatus->setText(workText(WorkText::CompareBusy, m_g.english()));
+        LblStatus->setText(textFor(TextId::CompareBusy, m_g.english()));
         return;
     }
     m_reading = true;
-    LblStatus->setText(workText(WorkText::CompareReading, m_g.english()));
+    LblStatus->setText(textFor(TextId::CompareReading, m_g.english()));
 }
 
 void ParamCompareWindow::finish(const std::array<params::ParamSet, 2> &sets)
@@ -202,8 +199,8 @@ void ParamCompareWindow::showRows()
         b += QStringLiteral(" 2");
     }
     GrdRows->setHorizontalHeaderLabels(
-        {workText(WorkText::ColumnNumber, en), workText(WorkText::ColumnName, en), a, b,
-         workText(WorkText::ColumnRange, en), workText(WorkText::ColumnDiffers, en)});
+        {textFor(TextId::ColumnNumber, en), textFor(TextId::ColumnName, en), a, b,
+         textFor(TextId::ColumnRange, en), textFor(TextId::ColumnDiffers, en)});
     const QList<params::CompareRow> shown =
         ChkDiffOnly->isChecked() ? params::differencesOnly(m_rows) : m_rows;
     GrdRows->clearContents();
@@ -215,7 +212,7 @@ void ParamCompareWindow::showRows()
                                    row.left,
                                    row.right,
                                    row.range,
-                                   row.differs ? workText(WorkText::DiffersMark, en) : QString()};
+                                   row.differs ? textFor(TextId::DiffersMark, en) : QString()};
         for (int c = 0; c < ColCount; ++c) {
             auto *item = new QTableWidgetItem(cells[c]);
             item->setData(Qt::UserRole, row.number);
@@ -229,7 +226,7 @@ void ParamCompareWindow::showRows()
     if (m_rows.isEmpty())
         return;
     const auto differ = params::differencesOnly(m_rows).size();
-    LblStatus->setText(workText(WorkText::CompareRows, en).arg(shown.size()).arg(differ));
+    LblStatus->setText(textFor(TextId::CompareRows, en).arg(shown.size()).arg(differ));
 }
 
 void ParamCompareWindow::copySelected()
@@ -248,8 +245,8 @@ void ParamCompareWindow::copySelected()
     const auto taken = std::count_if(results.begin(), results.end(),
                                      [](const params::CopyResult &r) { return r.accepted; });
     refresh();
-    LblStatus->setText(workText(WorkText::CompareCopied, en).arg(taken));
+    LblStatus->setText(textFor(TextId::CompareCopied, en).arg(taken));
     if (const QString refused = params::refusedText(results, en); !refused.isEmpty())
-        m_prompt.message(refused, workText(WorkText::CompareTitle, en), Prompt::Buttons::Ok,
+        m_prompt.message(refused, textFor(TextId::CompareTitle, en), Prompt::Buttons::Ok,
                          Prompt::Icon::Warning);
 }

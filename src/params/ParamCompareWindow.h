@@ -1,9 +1,9 @@
 #pragma once
 
 #include "ParamCompare.h"
+#include "WorkWindow.h"
 
 #include <QList>
-#include <QWidget>
 #include <array>
 #include <optional>
 
@@ -20,7 +20,7 @@ class Prompt;
 // Two parameter sets side by side, one row per parameter: the editor, the drive (a fresh read
 // that leaves the editor alone), a parameter file or the family's defaults. Rows can be copied
 // into the editor through its checks; nothing is written to the drive from here.
-class ParamCompareWindow : public QWidget
+class ParamCompareWindow : public WorkWindow
 {
     Q_OBJECT
 public:
@@ -29,7 +29,7 @@ public:
     ParamCompareWindow(AppGlobals &g, Prompt &prompt, Prm_Writ &editor, ParamTransfer &transfer,
                        QWidget *parent = nullptr);
 
-    void applyCaptions(bool english);
+    void applyCaptions(bool english) override;
     void setSources(Source a, Source b);
     // Takes both sets (asking for files, reading the drive) and shows the rows.
     void compare();

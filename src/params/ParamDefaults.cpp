@@ -6,6 +6,7 @@
 #include "ParamTable.h"
 #include "ParamWorkTexts.h"
 #include "Prompt.h"
+#include "Texts.h"
 
 namespace params {
 
@@ -51,7 +52,7 @@ QList<NonDefault> nonDefaultValues(const ParamSet &set, bool english, bool maint
 
 QString nonDefaultList(const QList<NonDefault> &rows, bool english)
 {
-    QString text = workText(WorkText::ListHeader, english) + u'\n';
+    QString text = textFor(TextId::ListHeader, english) + u'\n';
     for (const NonDefault &r : rows)
         text += QStringLiteral("%1\t%2\t%3\t%4\n")
                     .arg(r.number, 2, 10, QLatin1Char('0'))
@@ -62,7 +63,7 @@ QString nonDefaultList(const QList<NonDefault> &rows, bool english)
 bool saveNonDefaultValues(const EditorAccess &e, const QString &folder)
 {
     const bool en = e.g.english();
-    const QString path = e.prompt.saveFileName(folder, workText(WorkText::ListFilter, en));
+    const QString path = e.prompt.saveFileName(folder, textFor(TextId::ListFilter, en));
     if (path.isEmpty())
         return false;
     const ParamSet set = editorSet(e.g.DriveFamily, e.boxText);
@@ -70,10 +71,10 @@ bool saveNonDefaultValues(const EditorAccess &e, const QString &folder)
     QString why;
     if (fileio::writeAtomically(path, list.toUtf8(), &why))
         return true;
-    QString text = path + QChar(13) + workText(WorkText::ListWriteFailed, en);
+    QString text = path + QChar(13) + textFor(TextId::ListWriteFailed, en);
     if (!why.isEmpty())
         text += QChar(13) + why;
-    e.prompt.message(text, workText(WorkText::ErrorTitle, en), Prompt::Buttons::Ok,
+    e.prompt.message(text, textFor(TextId::ErrorTitle, en), Prompt::Buttons::Ok,
                      Prompt::Icon::Critical);
     return false;
 }

@@ -1,5 +1,5 @@
-// Parameter definitions of both drive families: labels as the drive manual prints them,
-// ranges, restart marks and entry tags. Generated once from the manual's tables; edit by hand.
+// Parameter definitions of both drive families: the labels the editor shows (their spelling,
+// widths and spacing are kept exactly), ranges, restart marks and entry tags. Edited by hand.
 #include "ParamTable.h"
 
 namespace params::data {

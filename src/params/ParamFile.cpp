@@ -3,6 +3,7 @@
 #include "AppGlobals.h"
 #include "FileIo.h"
 #include "Prompt.h"
+#include "Texts.h"
 
 #include <QtEndian>
 
@@ -41,13 +42,11 @@ void saveParamFile(const EditorAccess &e, const QString &folder, const QString &
         QString why;
         if (!fileio::writeAtomically(path, encodeValues(values), &why)) {
             const bool en = e.g.english();
-            QString text = path + QChar(13) +
-                           (en ? QStringLiteral("The parameter file could not be written.")
-                               : QStringLiteral("ﾊﾟﾗﾒｰﾀのﾌｧｲﾙを書き込めませんでした。"));
+            QString text = path + QChar(13) + textFor(TextId::ParamFileNotWritten, en);
             if (!why.isEmpty())
                 text += QChar(13) + why;
-            e.prompt.message(text, en ? QStringLiteral("Error") : QStringLiteral("エラー"),
-                             Prompt::Buttons::Ok, Prompt::Icon::Critical);
+            e.prompt.message(text, textFor(TextId::ErrorTitle, en), Prompt::Buttons::Ok,
+                             Prompt::Icon::Critical);
         }
     }
     if (e.sendStatus)
@@ -110,9 +109,7 @@ bool loadParamFile(const EditorAccess &e, const QString &folder, const QString &
         if (loadOne(boxes, path) == LoadOutcome::Done)
             break;
         const bool en = e.g.english();
-        e.prompt.message(path + QChar(13) +
-                             (en ? QStringLiteral("It is not a file of a parameter.")
-                                 : QStringLiteral("ﾊﾟﾗﾒｰﾀのﾌｧｲﾙではありません")),
+        e.prompt.message(path + QChar(13) + textFor(TextId::ParamFileNotParamFile, en),
                          QStringLiteral("error"), Prompt::Buttons::Ok, Prompt::Icon::Critical);
     }
     if (e.sendStatus)

@@ -7,7 +7,7 @@ namespace params {
 
 enum class Family { DV410, DV730 };
 
-// Any family text other than "DV730" uses the DV410 table (the program's designed state).
+// Any family text other than "DV730" uses the DV410 table (the state before a drive has answered).
 inline Family familyOf(const QString &familyText)
 {
     return familyText == QLatin1String("DV730") ? Family::DV730 : Family::DV410;

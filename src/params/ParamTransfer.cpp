@@ -7,6 +7,7 @@
 #include "Numbers.h"
 #include "Prompt.h"
 #include "Requests.h"
+#include "Texts.h"
 
 #include <utility>
 
@@ -182,12 +183,9 @@ void ParamTransfer::OnReadData()
         if (!std::exchange(m_side, {}))
             m_editor.setReadEnabled(true);
         const bool english = m_g.english();
-        m_prompt.message(
-            english
-                ? QStringLiteral("Parameter data from the drive is incomplete.Please read again.")
-                : QStringLiteral("サーボからのパラメータが不完全です。再度読出して下さい。"),
-            english ? QStringLiteral("Error") : QStringLiteral("エラー"), Prompt::Buttons::Ok,
-            Prompt::Icon::Critical);
+        m_prompt.message(textFor(TextId::ParamReadIncomplete, english),
+                         textFor(TextId::ErrorTitle, english), Prompt::Buttons::Ok,
+                         Prompt::Icon::Critical);
         return;
     }
     if (m_side) {
@@ -249,12 +247,9 @@ void ParamTransfer::StartWrite()
 
     const auto code = editedMotorCode(m_g.DriveFamily, m_editor.boxText(kMotorTypeParam));
     if (!code) {
-        m_prompt.message(
-            english ? QStringLiteral(
-                          "Motor form selection is not a valid number.Please check a preset value.")
-                    : QStringLiteral("モータ型式選択の値が不正です。設定値を確認してください。"),
-            english ? QStringLiteral("Error") : QStringLiteral("エラー"), Prompt::Buttons::Ok,
-            Prompt::Icon::Critical);
+        m_prompt.message(textFor(TextId::MotorTypeInvalid, english),
+                         textFor(TextId::ErrorTitle, english), Prompt::Buttons::Ok,
+                         Prompt::Icon::Critical);
         m_state = State::Idle;
         m_editor.setWriteEnabled(true);
         return;
@@ -267,11 +262,8 @@ void ParamTransfer::StartWrite()
     }
 
     const auto answer = m_prompt.message(
-        english
-            ? QStringLiteral("Motor form selection differs from a preset value.Does it write in?")
-            : QStringLiteral("モータ型式選択が設定値と異なります。書込しますか？"),
-        english ? QStringLiteral("Warning") : QStringLiteral("警告"), Prompt::Buttons::YesNo,
-        Prompt::Icon::Warning, Prompt::Answer::No);
+        textFor(TextId::MotorTypeDiffers, english), textFor(TextId::WarningTitle, english),
+        Prompt::Buttons::YesNo, Prompt::Icon::Warning, Prompt::Answer::No);
     // The question may have been open for long: give the outstanding exchange a fresh count.
     m_link.resetTimeOutCount();
     if (answer != Prompt::Answer::Yes) {

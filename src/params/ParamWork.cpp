@@ -7,9 +7,9 @@
 #include "ParamSearch.h"
 #include "ParamTable.h"
 #include "ParamTransfer.h"
-#include "ParamWorkTexts.h"
 #include "Prm_Writ.h"
 #include "Prompt.h"
+#include "Texts.h"
 #include "Twips.h"
 
 #include <QApplication>
@@ -19,8 +19,6 @@
 #include <QTabWidget>
 
 using params::EditState;
-using params::WorkText;
-using params::workText;
 
 namespace {
 
@@ -28,7 +26,7 @@ namespace {
 const QColor kEditedTint(0xFF, 0xE7, 0x9A);
 const QColor kWrittenTint(0xC8, 0xEE, 0xC8);
 
-// The counter sits above the file buttons, in the space the designed layout leaves free.
+// The counter sits above the file buttons, in the space the editor's layout leaves free.
 constexpr int kCounterLeft = 5760;
 constexpr int kCounterTop = 4200;
 constexpr int kCounterWidth = 2400;
@@ -113,7 +111,7 @@ void ParamWork::showMarks()
             continue;
         box->setProperty("editMark", mark);
         if (m_state.mark(n) == EditState::Mark::Clean) {
-            box->setPalette(QPalette());  // back to the designed look
+            box->setPalette(QPalette());  // back to the default look
             continue;
         }
         QPalette p = box->palette();
@@ -153,10 +151,10 @@ void ParamWork::flushJournal()
     QString why;
     if (!m_journal.append(time, m_pendingFamily, m_pendingMotor, changes, &why)) {
         const bool en = m_g.english();
-        QString text = m_journal.path() + QChar(13) + workText(WorkText::JournalWriteFailed, en);
+        QString text = m_journal.path() + QChar(13) + textFor(TextId::JournalWriteFailed, en);
         if (!why.isEmpty())
             text += QChar(13) + why;
-        m_prompt.message(text, workText(WorkText::ErrorTitle, en), Prompt::Buttons::Ok,
+        m_prompt.message(text, textFor(TextId::ErrorTitle, en), Prompt::Buttons::Ok,
                          Prompt::Icon::Critical);
     }
     if (!changes.isEmpty())
@@ -171,9 +169,8 @@ void ParamWork::revertLastWrite()
         writes.isEmpty() ? QList<params::ParamChange>{}
                          : params::revertChanges(writes.first(), m_g.DriveFamily);
     if (back.isEmpty()) {
-        m_prompt.message(workText(WorkText::NothingToRevert, en),
-                         workText(WorkText::MenuRevert, en), Prompt::Buttons::Ok,
-                         Prompt::Icon::Information);
+        m_prompt.message(textFor(TextId::NothingToRevert, en), textFor(TextId::MenuRevert, en),
+                         Prompt::Buttons::Ok, Prompt::Icon::Information);
         return;
     }
     QStringList texts(params::kParamCount);
@@ -186,7 +183,7 @@ void ParamWork::revertLastWrite()
     const QString refused =
         params::refusedText(params::copyToEditor(m_editor.access(), set, numbers), en);
     if (!refused.isEmpty())
-        m_prompt.message(refused, workText(WorkText::MenuRevert, en), Prompt::Buttons::Ok,
+        m_prompt.message(refused, textFor(TextId::MenuRevert, en), Prompt::Buttons::Ok,
                          Prompt::Icon::Warning);
 }
 
@@ -197,7 +194,7 @@ void ParamWork::resetFocused()
     const int n = m_lastBox;
     if (n < 0 || m_editor.TxtPrm[n]->isHidden()) {
         const bool en = m_g.english();
-        m_prompt.message(workText(WorkText::ResetNoBox, en), workText(WorkText::MenuResetOne, en),
+        m_prompt.message(textFor(TextId::ResetNoBox, en), textFor(TextId::MenuResetOne, en),
                          Prompt::Buttons::Ok, Prompt::Icon::Information);
         return;
     }
@@ -216,8 +213,8 @@ void ParamWork::resetPage()
 void ParamWork::find()
 {
     const bool en = m_g.english();
-    const QString query = m_prompt.inputBox(workText(WorkText::FindPrompt, en),
-                                            workText(WorkText::MenuFind, en), m_lastQuery);
+    const QString query = m_prompt.inputBox(textFor(TextId::FindPrompt, en),
+                                            textFor(TextId::MenuFind, en), m_lastQuery);
     if (!query.trimmed().isEmpty())
         findText(query.trimmed());
 }
@@ -228,9 +225,8 @@ bool ParamWork::findText(const QString &query)
     const QList<params::SearchHit> hits =
         params::findParams(m_g.DriveFamily, en, m_g.MaintenanceMode, query);
     if (hits.isEmpty()) {
-        m_prompt.message(workText(WorkText::FindNone, en).arg(query),
-                         workText(WorkText::MenuFind, en), Prompt::Buttons::Ok,
-                         Prompt::Icon::Information);
+        m_prompt.message(textFor(TextId::FindNone, en).arg(query), textFor(TextId::MenuFind, en),
+                         Prompt::Buttons::Ok, Prompt::Icon::Information);
         return false;
     }
     int i = 0;
@@ -267,9 +263,9 @@ bool ParamWork::confirmUnwritten(Risk risk)
         return true;
     const bool en = m_g.english();
     const QString text =
-        workText(risk == Risk::Exit ? WorkText::UnwrittenExit : WorkText::UnwrittenPort, en)
+        textFor(risk == Risk::Exit ? TextId::UnwrittenExit : TextId::UnwrittenPort, en)
             .arg(m_state.editedCount());
-    return m_prompt.message(text, workText(WorkText::UnwrittenTitle, en), Prompt::Buttons::YesNo,
+    return m_prompt.message(text, textFor(TextId::UnwrittenTitle, en), Prompt::Buttons::YesNo,
                             Prompt::Icon::Warning, Prompt::Answer::No) == Prompt::Answer::Yes;
 }
 
@@ -279,8 +275,8 @@ void ParamWork::familyChanging(const QString &family)
         return;
     const bool en = m_g.english();
     const QString text =
-        workText(WorkText::UnwrittenFamily, en).arg(m_state.editedCount()).arg(family);
-    if (m_prompt.message(text, workText(WorkText::UnwrittenTitle, en), Prompt::Buttons::YesNo,
+        textFor(TextId::UnwrittenFamily, en).arg(m_state.editedCount()).arg(family);
+    if (m_prompt.message(text, textFor(TextId::UnwrittenTitle, en), Prompt::Buttons::YesNo,
                          Prompt::Icon::Warning, Prompt::Answer::No) != Prompt::Answer::Yes)
         return;
     // Saved as a file of the family the values belong to (DriveFamily is still the old one).

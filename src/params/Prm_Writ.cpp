@@ -2,11 +2,12 @@
 
 #include "AppGlobals.h"
 #include "DriveLink.h"
-#include "OperatorTexts.h"
+#include "FunctionKeys.h"
 #include "ParamCheck.h"
 #include "ParamFile.h"
 #include "ParamTable.h"
 #include "Requests.h"
+#include "Texts.h"
 #include "Twips.h"
 
 #include <QApplication>
@@ -15,8 +16,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
-#include <QPointer>
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QTabBar>
@@ -24,7 +23,8 @@
 
 namespace {
 
-// Designed layout, in twips. The English captions need a wider tab and move the boxes right.
+// Layout in twips, for the Japanese captions. The English captions need a wider tab and move the
+// boxes right.
 constexpr int kBoxChars = 8;  // what the user may type into a box
 constexpr int kTabLeft = 120;
 constexpr int kTabTop = 60;
@@ -45,7 +45,7 @@ constexpr int kButtonWidth = 2400;
 constexpr int kButtonHeight = 300;
 constexpr std::array<int, 4> kButtonTops = {4600, 4950, 5300, 5650};  // File0, File1, RW0, RW1
 
-// Narrower tab padding, so the nine page tabs fit the designed width.
+// Narrower tab padding, so the nine page tabs fit the window's width.
 class CompactTabStyle : public QProxyStyle
 {
 public:
@@ -57,44 +57,39 @@ public:
     }
 };
 
-const QString kFilterDV410Ja = QStringLiteral("DV410ﾊﾟﾗﾒｰﾀ(*.pqk)|*.pqk");
-const QString kFilterDV410En = QStringLiteral("DV410 parameter(*.pqk)|*.pqk");
-const QString kFilterDV730Ja = QStringLiteral("DV730ﾊﾟﾗﾒｰﾀ(*.pq73)|*.pq73");
-const QString kFilterDV730En = QStringLiteral("DV730 parameter(*.pq73)|*.pq73");
-
 QString fileFilterFor(params::Family f, bool english)
 {
-    if (f == params::Family::DV730)
-        return english ? kFilterDV730En : kFilterDV730Ja;
-    return english ? kFilterDV410En : kFilterDV410Ja;
+    return textFor(
+        f == params::Family::DV730 ? TextId::PrmWritFilterDV730 : TextId::PrmWritFilterDV410,
+        english);
 }
 
 }  // namespace
 
 Prm_Writ::Prm_Writ(AppGlobals &g, DriveLink &link, Prompt &prompt, QWidget *parent)
-    : QWidget(parent), m_g(g), m_link(link), m_prompt(prompt)
+    : WorkWindow({}, parent), m_g(g), m_link(link), m_prompt(prompt)
 {
     setObjectName(QStringLiteral("Prm_Writ"));
     setFixedSize(tw(8280), tw(6000));
-    setWindowTitle(QStringLiteral("パラメータの設定"));
+    setWindowTitle(textFor(TextId::PrmWritTitle, false));
     // Activated by its title or the Window menu, the window itself takes the focus when none
     // of its boxes has it, so that F4 and F5 reach it.
     setFocusPolicy(Qt::StrongFocus);
     buildControls();
+    // F4 and F5 from the boxes, the buttons and the MDI frame (which holds the focus after the
+    // window was activated by its title or the Window menu); with any modifier.
+    new FunctionKeys(
+        this, {4, 5}, [this](int key) { functionKey(key); }, FunctionKeys::Press::Any);
 
     // Dialogs open in the folder the program was started in.
     m_fileFolder = QDir::currentPath();
-    m_fileFilter = kFilterDV410Ja;
+    m_fileFilter = fileFilterFor(params::Family::DV410, false);
 
     connect(CmdRW[0], &QPushButton::clicked, this, &Prm_Writ::readRequested);
     connect(CmdRW[1], &QPushButton::clicked, this, &Prm_Writ::writeRequested);
     connect(CmdFile[0], &QPushButton::clicked, this, &Prm_Writ::loadFile);
     connect(CmdFile[1], &QPushButton::clicked, this, &Prm_Writ::saveFile);
-    // The link outlives no window in the program, but may in a test: hold the window weakly.
-    m_link.addFamilyStep([self = QPointer<Prm_Writ>(this)](const QString &family) {
-        if (self)
-            self->adaptFamily(family);
-    });
+    m_link.addFamilyStep(familyStep());
 }
 
 void Prm_Writ::buildControls()
@@ -102,7 +97,7 @@ void Prm_Writ::buildControls()
     SSTabPrm = new QTabWidget(this);
     SSTabPrm->setObjectName(QStringLiteral("SSTabPrm"));
     SSTabPrm->setFocusPolicy(Qt::NoFocus);
-    // All nine pages stay in view, as on the designed tab strip.
+    // All nine page tabs stay in view, without scroll arrows.
     auto *tabStyle = new CompactTabStyle;
     tabStyle->setParent(this);
     SSTabPrm->tabBar()->setStyle(tabStyle);
@@ -150,10 +145,10 @@ void Prm_Writ::buildControls()
         CmdRW[i] = new QPushButton(this);
         CmdRW[i]->setObjectName(QStringLiteral("CmdRW(%1)").arg(i));
     }
-    CmdFile[0]->setText(QStringLiteral("ﾌｧｲﾙから読出"));
-    CmdFile[1]->setText(QStringLiteral("ﾌｧｲﾙﾍ書込"));
-    CmdRW[0]->setText(QStringLiteral("ｻｰﾎﾞから読出[F4]"));
-    CmdRW[1]->setText(QStringLiteral("ｻｰﾎﾞﾍ書込[F5]"));
+    CmdFile[0]->setText(textFor(TextId::PrmWritOpenFile, false));
+    CmdFile[1]->setText(textFor(TextId::PrmWritSaveFile, false));
+    CmdRW[0]->setText(textFor(TextId::PrmWritRead, false));
+    CmdRW[1]->setText(textFor(TextId::PrmWritWrite, false));
     // Nothing may be written before the drive's parameters have been read once: a write of the
     // start values would overwrite the drive's set with zeros.
     CmdRW[1]->setEnabled(false);
@@ -188,12 +183,12 @@ void Prm_Writ::applyLayout(bool english)
         buttons[i]->setGeometry(twRect(kButtonLeft, kButtonTops[i], kButtonWidth, kButtonHeight));
     LblNotRead->setGeometry(twRect(kButtonLeft, kTabTop + kTabHeight + 60, kButtonWidth,
                                    kButtonTops[0] - kTabTop - kTabHeight - 90));
-    LblNotRead->setText(operatorText(OperatorText::NotReadYet, english));
+    LblNotRead->setText(textFor(TextId::NotReadYet, english));
 }
 
 QString Prm_Writ::designedLabel(int n) const
 {
-    // Parameters 14 and 29 of the designed (DV410) table show no name outside maintenance mode.
+    // Parameters 14 and 29 of the DV410 table show no name outside maintenance mode.
     if (n == 14 || n == 29)
         return QStringLiteral("%1：").arg(n);
     return params::label(params::Family::DV410, false, n);
@@ -225,7 +220,7 @@ void Prm_Writ::adaptFamily(const QString &family)
     m_labelFamily = f;
     m_labelEnglish = english;
     // Values of another family would take the new family's names and be saved as its file:
-    // the boxes start from the new family's defaults instead. The designed start values stay
+    // the boxes start from the new family's defaults instead. The start-up values stay
     // until a family is known.
     const bool newFamily = !m_valuesFamily.isEmpty() && family != m_valuesFamily;
     m_valuesFamily = family;
@@ -240,7 +235,7 @@ void Prm_Writ::adaptFamily(const QString &family)
     // The drive on the line may be another one: nothing is read from it until a complete read.
     setReadFromDrive(false);
     if (f == params::Family::DV730) {
-        // The DV730 tags are laid over the designed ones; the "H" tags stay but are inert.
+        // The DV730 tags are laid over the DV410 ones; the "H" tags stay but are inert.
         TxtPrm[15]->setProperty("tag", QString());
         for (int n = 0; n < params::kParamCount; ++n) {
             const QString t = params::tag(params::Family::DV730, n);
@@ -254,19 +249,16 @@ void Prm_Writ::adaptFamily(const QString &family)
 
 void Prm_Writ::applyCaptions(bool english)
 {
-    setWindowTitle(english ? QStringLiteral("Setting Parameters")
-                           : QStringLiteral("パラメータの設定"));
+    setWindowTitle(textFor(TextId::PrmWritTitle, english));
     m_labelFamily = params::Family::DV410;
     m_labelEnglish = english;
     for (int n = 0; n < params::kParamCount; ++n)
         LblMaxMin[n]->setText(labelFor(params::Family::DV410, english, n));
     m_fileFilter = fileFilterFor(params::Family::DV410, english);
-    CmdFile[0]->setText(english ? QStringLiteral("Open File") : QStringLiteral("ﾌｧｲﾙから読出"));
-    CmdFile[1]->setText(english ? QStringLiteral("Save File") : QStringLiteral("ﾌｧｲﾙﾍ書込"));
-    CmdRW[0]->setText(english ? QStringLiteral("Import Data[F4]")
-                              : QStringLiteral("ｻｰﾎﾞから読出[F4]"));
-    CmdRW[1]->setText(english ? QStringLiteral("Export Data[F5]")
-                              : QStringLiteral("ｻｰﾎﾞﾍ書込[F5]"));
+    CmdFile[0]->setText(textFor(TextId::PrmWritOpenFile, english));
+    CmdFile[1]->setText(textFor(TextId::PrmWritSaveFile, english));
+    CmdRW[0]->setText(textFor(TextId::PrmWritRead, english));
+    CmdRW[1]->setText(textFor(TextId::PrmWritWrite, english));
     applyLayout(english);
 }
 
@@ -432,31 +424,24 @@ void Prm_Writ::navigate(int n, int key)
     boxFocused(m);
 }
 
-bool Prm_Writ::functionKey(int key)
+void Prm_Writ::functionKey(int n)
 {
-    const int i = key == Qt::Key_F4 ? 0 : key == Qt::Key_F5 ? 1 : -1;
-    if (i < 0)
-        return false;
+    const int i = n == 4 ? 0 : 1;  // F4 reads, F5 writes
     // A disabled button means its sequence is running or not allowed: the key does nothing.
     if (!CmdRW[i]->isEnabled())
-        return true;
+        return;
     // The typed value in the focused box is checked first, as a click on the button would.
     if (const int k = boxIndex(QApplication::focusWidget());
         k >= 0 && i == 1 && TxtPrm[k]->isModified())
         checkBox(k);
     CmdRW[i]->click();
-    return true;
 }
 
 bool Prm_Writ::eventFilter(QObject *watched, QEvent *event)
 {
     const int n = boxIndex(watched);
-    if (n < 0) {
-        if (event->type() == QEvent::KeyPress && watched == parentWidget() &&
-            functionKey(static_cast<QKeyEvent *>(event)->key()))
-            return true;
+    if (n < 0)
         return QWidget::eventFilter(watched, event);
-    }
     switch (event->type()) {
         case QEvent::FocusIn:
             if (!m_navigating && !m_checking)
@@ -472,8 +457,6 @@ bool Prm_Writ::eventFilter(QObject *watched, QEvent *event)
         }
         case QEvent::KeyPress: {
             const int key = static_cast<QKeyEvent *>(event)->key();
-            if (functionKey(key))
-                return true;
             navigate(n, key);
             if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Down ||
                 key == Qt::Key_Up)
@@ -484,22 +467,4 @@ bool Prm_Writ::eventFilter(QObject *watched, QEvent *event)
             break;
     }
     return QWidget::eventFilter(watched, event);
-}
-
-bool Prm_Writ::event(QEvent *event)
-{
-    // The MDI frame holds the focus after the window was activated by its title or the Window
-    // menu: F4 and F5 must work from there too.
-    if (event->type() == QEvent::ParentChange) {
-        if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
-            sub->installEventFilter(this);
-    }
-    return QWidget::event(event);
-}
-
-void Prm_Writ::keyPressEvent(QKeyEvent *event)
-{
-    if (functionKey(event->key()))
-        return;
-    QWidget::keyPressEvent(event);
 }

@@ -3,9 +3,9 @@
 #include "EditorAccess.h"
 #include "ParamTable.h"
 #include "ParamTransfer.h"
+#include "WorkWindow.h"
 
 #include <QString>
-#include <QWidget>
 #include <array>
 
 class QLabel;
@@ -18,18 +18,18 @@ class Prompt;
 
 // The parameter editor: 90 value boxes on nine pages, their labels and restart marks, the help
 // area, and the read/write and file buttons. The boxes are the truth for the current values.
-class Prm_Writ : public QWidget
+class Prm_Writ : public WorkWindow
 {
     Q_OBJECT
 public:
     Prm_Writ(AppGlobals &g, DriveLink &link, Prompt &prompt, QWidget *parent = nullptr);
 
     // Parameters 50..89 are shown only in maintenance mode.
-    void setMaintenanceView(bool on);
+    void setMaintenanceView(bool on) override;
     // The editor's part of the family adaptation (labels, defaults, marks, tags, file filter).
     // Registered with the link in the constructor; public so the shell and tests can run it.
-    void adaptFamily(const QString &family);
-    void applyCaptions(bool english);
+    void adaptFamily(const QString &family) override;
+    void applyCaptions(bool english) override;
     // Whether the boxes hold a complete read from the drive on the line; until then the editor
     // says that nothing has been read from it (every family adaptation starts afresh).
     void setReadFromDrive(bool read);
@@ -54,7 +54,7 @@ public:
     // The boxes as the checks and file commands reach them.
     params::EditorAccess access();
 
-    // Controls, named as designed.
+    // Controls; each object name is its member's name, so tests and lookups find it.
     QTabWidget *SSTabPrm = nullptr;
     std::array<QLineEdit *, 90> TxtPrm{};
     std::array<QLabel *, 90> LblMaxMin{};
@@ -75,8 +75,6 @@ Q_SIGNALS:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    bool event(QEvent *event) override;
 
 private:
     void buildControls();
@@ -88,7 +86,7 @@ private:
     void boxLeft(int n);
     void checkBox(int n);
     void navigate(int n, int key);
-    bool functionKey(int key);
+    void functionKey(int n);  // F4 or F5
     void sendStatus();
 
     AppGlobals &m_g;

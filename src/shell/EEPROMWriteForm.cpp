@@ -1,5 +1,6 @@
 #include "EEPROMWriteForm.h"
 
+#include "Texts.h"
 #include "Twips.h"
 
 #include <QCloseEvent>
@@ -18,8 +19,7 @@ EEPROMWriteForm::EEPROMWriteForm(QWidget *parent)
 
 void EEPROMWriteForm::applyCaptions(bool english)
 {
-    Label1->setText(english ? QStringLiteral("EEPROM Writting ...")
-                            : QStringLiteral("EEPROMライト中…"));
+    Label1->setText(textFor(TextId::EepromWriting, english));
 }
 
 void EEPROMWriteForm::closeEvent(QCloseEvent *event)

@@ -1,72 +1,43 @@
 #include "MDItbl.h"
 
-#include "AddedTexts.h"
-#include "Alarm.h"
 #include "AppGlobals.h"
-#include "CommComm.h"
-#include "CommProp.h"
-#include "ConsoleTexts.h"
-#include "DriveLink.h"
-#include "EEPROMWriteForm.h"
-#include "HMon.h"
-#include "IOMon.h"
-#include "JournalView.h"
-#include "MenteAlarm.h"
-#include "Mon2.h"
-#include "ParamCompareWindow.h"
-#include "ParamTable.h"
-#include "PanelLogic.h"
-#include "ParamTransfer.h"
-#include "ParamWork.h"
-#include "ParamWorkTexts.h"
-#include "Prm_Writ.h"
 #include "Prompt.h"
 #include "QtLanguage.h"
-#include "ServiceSnapshot.h"
-#include "StatusHandler.h"
-#include "StopControl.h"
-#include "TitleBar.h"
+#include "Texts.h"
 #include "Twips.h"
-#include "Version.h"
-#include "WaveMeasure.h"
 #include "WindowArrangement.h"
 #include "WorkSubWindow.h"
-#include "YomitoriChu.h"
+#include "WorkWindow.h"
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDir>
-#include <QEventLoop>
-#include <QTimer>
-#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStyle>
 
-MDItbl::MDItbl(AppGlobals &g, DriveLink &link, Prompt &prompt, QWidget *parent)
-    : QMainWindow(parent), m_g(g), m_link(link), m_prompt(prompt)
+MDItbl::MDItbl(AppGlobals &g, Prompt &prompt, QWidget *parent)
+    : QMainWindow(parent), m_g(g), m_prompt(prompt)
 {
     setObjectName(QStringLiteral("MDItbl"));
     setWindowTitle(QStringLiteral("KTV-410"));
     m_mdi = new QMdiArea(this);
     m_mdi->setBackground(QColor(0x80, 0x80, 0x80));
     setCentralWidget(m_mdi);
-    // The designed client area (9480 x 6795 twips) is smaller than the rectangles of the
+    // The nominal client area (9480 x 6795 twips) is smaller than the rectangles of the
     // windows it holds (the editor reaches 11505 twips right, the title bar 10185 down); open
-    // large enough to show every work window where it was designed to be.
+    // large enough to show every work window at its start-up place.
     resize(tw(11640), tw(10260) + menuBar()->sizeHint().height());
     createMenus();
     createParamMenu();
-    m_link.setActiveTagSource([this] { return activeTag(); });
 }
 
 MDItbl::~MDItbl() = default;
 
-QMdiSubWindow *MDItbl::addWork(QWidget *content, int left, int top, bool closable)
+QMdiSubWindow *MDItbl::addWorkWindow(WorkWindow *window, int left, int top, bool closable)
 {
-    auto *sub = new WorkSubWindow(content, closable);
+    auto *sub = new WorkSubWindow(window, closable);
     m_mdi->addSubWindow(sub);
     sub->move(tw(left), tw(top));
     sub->adjustSize();
@@ -82,127 +53,30 @@ QMdiSubWindow *MDItbl::subWindowOf(QWidget *content) const
     return nullptr;
 }
 
-void MDItbl::createWindows()
+QList<WorkWindow *> MDItbl::workWindows() const
 {
-    m_version = new Version(this);
-    m_yomitori = new YomitoriChu(m_g, this);
-    m_eeprom = new EEPROMWriteForm(this);
-    m_commProp = new CommProp(m_link.line(), m_prompt, this);
-
-    // Created and shown in the designed order; each lives for the whole run.
-    m_titleBar = new TitleBar(m_g, m_link, m_prompt);
-    addWork(m_titleBar, 1320, 9675, false);
-    m_hmon = new HMon(m_g, m_link, m_prompt);
-    m_hmon->setProgressDialog(m_yomitori);
-    addWork(m_hmon, 45, 330);
-    m_commComm = new CommComm(m_g, m_link, m_prompt);
-    addWork(m_commComm, 45, 330);
-    m_mon2 = new Mon2(m_g, m_link, m_prompt);
-    addWork(m_mon2, 45, 330);
-    m_alarm = new Alarm(m_g, m_link, m_prompt);
-    addWork(m_alarm, 45, 330);
-    m_prmWrit = new Prm_Writ(m_g, m_link, m_prompt);
-    addWork(m_prmWrit, 3225, 2610);
-    m_ioMon = new IOMon(m_g, m_link, m_prompt);
-    addWork(m_ioMon, 45, 330);
-    // The maintenance history opens only when the family adaptation shows it.
-    m_menteAlarm = new MenteAlarm(m_g, m_link, m_prompt);
-    QMdiSubWindow *mente = addWork(m_menteAlarm, 45, 435);
-    mente->hide();
-    // A hidden window must not stay the active one, or the cycle would poll for it.
-    if (QMdiSubWindow *io = subWindowOf(m_ioMon))
-        m_mdi->setActiveSubWindow(io);
-    connect(m_hmon, &HMon::diagnosticText, m_titleBar, &TitleBar::setDiagnosticText);
-
-    // Every status answer, and the windows that show parts of it; it also ends the EEPROM wait
-    // of a parameter write.
-    auto *statusHandler = m_statusHandler = new StatusHandler(m_g, m_link, this);
-    auto showEepromNotice = [this](bool show) { m_eeprom->setVisible(show); };
-    connect(statusHandler, &StatusHandler::eepromNotice, m_eeprom, showEepromNotice);
-    connect(statusHandler, &StatusHandler::statusFlags, m_mon2, &Mon2::updateStatusFlags);
-    connect(statusHandler, &StatusHandler::pointValue, m_commComm, &CommComm::showPoint);
-    connect(statusHandler, &StatusHandler::motorModel, m_titleBar->LblMSEL, &QLabel::setText);
-    connect(statusHandler, &StatusHandler::panelLamps, m_commComm, &CommComm::showLamps);
-    connect(statusHandler, &StatusHandler::panelLamps, m_titleBar,
-            [this](qint32 f4, qint32, qint32) { m_titleBar->showJog(panel::jogDirection(f4)); });
-    m_stop = new StopControl(m_g, m_link, menuBar(), m_titleBar, this);
-
-    // Reading and writing all parameters through the editor's boxes and buttons; a time-out that
-    // gives a write up hides the notice as well.
-    auto *transfer = m_transfer =
-        new ParamTransfer(m_g, m_link, m_prompt, m_prmWrit->transferAccess(), this);
-    connect(m_prmWrit, &Prm_Writ::readRequested, transfer, &ParamTransfer::StartRead);
-    connect(m_prmWrit, &Prm_Writ::writeRequested, transfer, &ParamTransfer::StartWrite);
-    connect(transfer, &ParamTransfer::eepromNotice, m_eeprom, showEepromNotice);
-    connect(transfer, &ParamTransfer::readCompleted, m_prmWrit,
-            [this] { m_prmWrit->setReadFromDrive(true); });
-    m_transfer = transfer;
+    QList<WorkWindow *> windows;
+    for (QMdiSubWindow *sub : m_mdi->subWindowList())
+        if (auto *w = qobject_cast<WorkWindow *>(sub->widget()))
+            windows << w;
+    return windows;
 }
 
 void MDItbl::addServiceSnapshot()
 {
-    using console::ConsoleText;
-    QAction *action = new QAction(mnuFile);
+    QAction *action = actServiceSnapshot = new QAction(mnuFile);
     action->setObjectName(QStringLiteral("mnuServiceSnapshot"));
     mnuFile->insertAction(mnuFile1, action);
     connect(mnuFile, &QMenu::aboutToShow, action, [this, action] {
-        action->setText(console::consoleText(ConsoleText::MenuServiceSnapshot, m_g.english()));
+        action->setText(textFor(TextId::MenuServiceSnapshot, m_g.english()));
     });
-    action->setText(console::consoleText(ConsoleText::MenuServiceSnapshot, m_g.english()));
-    connect(action, &QAction::triggered, this, [this] {
-        const bool en = m_g.english();
-        const QString title = console::consoleText(ConsoleText::MenuServiceSnapshot, en);
-        const QString parent = m_prompt.inputBox(
-            console::consoleText(ConsoleText::SnapshotAskFolder, en), title, QDir::currentPath());
-        if (parent.isEmpty())
-            return;
-        // Everything asked from the drive now; the parameters as the drive holds them.
-        console::SnapshotData d;
-        d.time = QDateTime::currentDateTime();
-        d.port = m_link.portLabel();
-        d.drive = console::collectDriveState(m_link);
-        d.drive.programVersion = QCoreApplication::applicationVersion();
-        d.params = readDriveParams();
-        d.english = en;
-        d.maintenance = m_g.MaintenanceMode;
-        const console::SnapshotResult r = console::writeSnapshot(parent, d);
-        m_prompt.message(
-            r.ok() ? console::consoleText(ConsoleText::SnapshotMade, en).arg(r.folder) : r.error,
-            title, Prompt::Buttons::Ok,
-            r.ok() ? Prompt::Icon::Information : Prompt::Icon::Critical);
-    });
-}
-
-// Both blocks read from the drive beside the editor (its boxes stay as they are). While another
-// transfer runs, or when the read does not complete, the editor's boxes stand in for them.
-params::ParamSet MDItbl::readDriveParams()
-{
-    const auto editorValues = [this] {
-        return params::editorSet(m_g.DriveFamily, [this](int n) { return m_prmWrit->boxText(n); });
-    };
-    if (m_g.FamilyKnown != 1 || !m_transfer)
-        return editorValues();
-    std::optional<QList<qint32>> values;
-    QEventLoop loop;
-    const QMetaObject::Connection lost =
-        connect(&m_link, &DriveLink::exchangeCancelled, &loop, &QEventLoop::quit);
-    if (!m_transfer->StartSideRead([&](const QList<qint32> &v) {
-            values = v;
-            loop.quit();
-        }))
-        return editorValues();
-    QTimer::singleShot(15000, &loop, &QEventLoop::quit);
-    loop.exec();
-    disconnect(lost);
-    if (!values)
-        return editorValues();
-    return params::driveSet(m_g.DriveFamily, *values);
+    action->setText(textFor(TextId::MenuServiceSnapshot, m_g.english()));
 }
 
 void MDItbl::createMenus()
 {
-    mnuFile = menuBar()->addMenu(QStringLiteral("ﾌｧｲﾙ(&F)"));
-    mnuFile1 = mnuFile->addAction(QStringLiteral("終了(&E)"));
+    mnuFile = menuBar()->addMenu(textFor(TextId::MenuFile, false));
+    mnuFile1 = mnuFile->addAction(textFor(TextId::MenuExit, false));
     connect(mnuFile1, &QAction::triggered, this, [this] {
         if (confirmExit()) {
             m_exiting = true;
@@ -210,29 +84,16 @@ void MDItbl::createMenus()
         }
     });
 
-    mnuSystem = menuBar()->addMenu(QStringLiteral("ｼｽﾃﾑ(&S)"));
-    mnuSystem1[0] = mnuSystem->addAction(QStringLiteral("通信ﾎﾟｰﾄ切替"));
+    mnuSystem = menuBar()->addMenu(textFor(TextId::MenuSystem, false));
+    mnuSystem1[0] = mnuSystem->addAction(textFor(TextId::MenuPortSelect, false));
     mnuSystem1[1] = mnuSystem->addAction(QStringLiteral("PassWord(&P)"));
     mnuSystem1[1]->setCheckable(true);
-    mnuSystem1[2] = mnuSystem->addAction(QStringLiteral("通信設定(&C)"));
-    mnuSystem1[3] = mnuSystem->addAction(QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(&V)"));
-    connect(mnuSystem1[0], &QAction::triggered, this, [this] {
-        if (!m_paramWork || m_paramWork->confirmUnwritten(ParamWork::Risk::PortSelect))
-            m_link.PortSelect();
-    });
-    connect(mnuSystem1[2], &QAction::triggered, this, [this] {
-        m_commProp->adjustSize();
-        m_commProp->move(geometry().center() - m_commProp->rect().center());
-        m_commProp->exec();
-    });
-    connect(mnuSystem1[3], &QAction::triggered, this, [this] {
-        m_version->move(geometry().center() - m_version->rect().center());
-        m_version->exec();
-    });
+    mnuSystem1[2] = mnuSystem->addAction(textFor(TextId::MenuCommSettings, false));
+    mnuSystem1[3] = mnuSystem->addAction(textFor(TextId::MenuVersion, false));
 
     addServiceSnapshot();
     createWaveMenu();
-    mnuWindow = menuBar()->addMenu(QStringLiteral("ｳｨﾝﾄﾞｳ(&W)"));
+    mnuWindow = menuBar()->addMenu(textFor(TextId::MenuWindow, false));
     mnuWindowTile = new QAction(this);
     mnuWindowCascade = new QAction(this);
     mnuWindowStandard = new QAction(this);
@@ -241,7 +102,7 @@ void MDItbl::createMenus()
     connect(mnuWindowStandard, &QAction::triggered, this, &MDItbl::standardLayout);
     connect(mnuWindow, &QMenu::aboutToShow, this, &MDItbl::updateWindowMenu);
 
-    // Named as designed, so that the menus can be found like every other control.
+    // Object names as the members, so that the menus can be found like every other control.
     mnuFile->setObjectName(QStringLiteral("mnuFile"));
     mnuFile1->setObjectName(QStringLiteral("mnuFile1(0)"));
     mnuSystem->setObjectName(QStringLiteral("mnuSystem"));
@@ -254,45 +115,34 @@ void MDItbl::createWaveMenu()
 {
     mnuWave = menuBar()->addMenu(QString());
     mnuWave->setObjectName(QStringLiteral("mnuWave"));
-    auto add = [this](const char *name, auto slot) {
+    auto add = [this](const char *name) {
         QAction *a = mnuWave->addAction(QString());
         a->setObjectName(QLatin1String(name));
-        connect(a, &QAction::triggered, this, slot);
         return a;
     };
-    actCursors = add("actCursors", [this](bool on) { m_hmon->setCursorsOn(on); });
+    actCursors = add("actCursors");
     actCursors->setCheckable(true);
-    actLoadReference = add("actLoadReference", [this] { m_hmon->loadReference(); });
-    actClearReference = add("actClearReference", [this] { m_hmon->clearReference(); });
-    actBand = add("actBand", [this] { m_hmon->askBand(); });
+    actLoadReference = add("actLoadReference");
+    actClearReference = add("actClearReference");
+    actBand = add("actBand");
     mnuWave->addSeparator();
-    actSavePicture = add("actSavePicture", [this] { m_hmon->savePicture(); });
-    actCopyPicture = add("actCopyPicture", [this] { m_hmon->copyPicture(); });
-    connect(mnuWave, &QMenu::aboutToShow, this, &MDItbl::updateWaveMenu);
+    actSavePicture = add("actSavePicture");
+    actCopyPicture = add("actCopyPicture");
     applyWaveCaptions(false);
 }
 
 void MDItbl::applyWaveCaptions(bool english)
 {
-    using wave::MeasureText;
-    mnuWave->setTitle(wave::measureText(MeasureText::MenuWaveform, english));
-    const std::pair<QAction *, MeasureText> waveItems[] = {
-        {actCursors, MeasureText::MenuCursors},
-        {actLoadReference, MeasureText::MenuLoadReference},
-        {actClearReference, MeasureText::MenuClearReference},
-        {actBand, MeasureText::MenuBand},
-        {actSavePicture, MeasureText::MenuSavePicture},
-        {actCopyPicture, MeasureText::MenuCopyPicture}};
+    mnuWave->setTitle(textFor(TextId::MenuWaveform, english));
+    const std::pair<QAction *, TextId> waveItems[] = {
+        {actCursors, TextId::MenuCursors},
+        {actLoadReference, TextId::MenuLoadReference},
+        {actClearReference, TextId::MenuClearReference},
+        {actBand, TextId::MenuBand},
+        {actSavePicture, TextId::MenuSavePicture},
+        {actCopyPicture, TextId::MenuCopyPicture}};
     for (const auto &[action, id] : waveItems)
-        action->setText(wave::measureText(id, english));
-}
-
-void MDItbl::updateWaveMenu()
-{
-    if (!m_hmon)
-        return;
-    actCursors->setChecked(m_hmon->cursorsOn());
-    actClearReference->setEnabled(m_hmon->hasReference());
+        action->setText(textFor(id, english));
 }
 
 void MDItbl::updateWindowMenu()
@@ -320,15 +170,8 @@ void MDItbl::updateWindowMenu()
     }
 }
 
-void MDItbl::startUp(const StartupSettings &settings)
+void MDItbl::arrangeAtStartUp(const StartupSettings &settings)
 {
-    m_g.TorqueFullScale = 484;
-    m_g.SpeedFullScale = 6000;
-    createWindows();
-    createParamWork();
-    for (int i = 0; i < params::kParamCount; ++i)
-        m_g.PrmValueTable[i] = params::defaultValue(params::Family::DV410, i);
-    m_g.TriggerPosition = 15;
     mnuSystem1[1]->setVisible(false);
     fitToWorkWindows();
 
@@ -340,7 +183,7 @@ void MDItbl::startUp(const StartupSettings &settings)
     // The maintenance title bar and the wider English windows must still fit inside.
     fitToWorkWindows();
 
-    // Centred on the screen, as designed, unless the user left the windows elsewhere.
+    // Centred on the screen unless the user left the windows elsewhere.
     m_designedSize = size();
     // From here a main window smaller than the windows it holds scrolls to them (set once the
     // windows fit, so that no scroll bar is left over from the way there).
@@ -350,20 +193,14 @@ void MDItbl::startUp(const StartupSettings &settings)
     placeOnScreen();
     if (arrangement::restoreRemembered(this, m_mdi))
         arrangement::keepOnScreen(this);
-
-    m_link.startTicking();
-    m_link.CommStart();
 }
 
 void MDItbl::SetMaintenanceView(bool on)
 {
     m_g.MaintenanceMode = on;
     mnuSystem1[1]->setChecked(on);
-    m_prmWrit->setMaintenanceView(on);
-    m_titleBar->setMaintenanceView(on);
-    if (QMdiSubWindow *sub = subWindowOf(m_titleBar))
-        sub->adjustSize();
-    m_mon2->setMaintenanceView(on);
+    for (WorkWindow *w : workWindows())
+        w->setMaintenanceView(on);
 }
 
 void MDItbl::ApplyCaptions()
@@ -373,37 +210,23 @@ void MDItbl::ApplyCaptions()
         m_g.LanguageMode = QStringLiteral("English");
     const bool english = m_g.english();
 
-    m_prmWrit->applyCaptions(english);
-    m_titleBar->applyCaptions(english);
-    m_hmon->applyCaptions(english);
-    m_commComm->applyCaptions(english);
-    m_mon2->applyCaptions(english);
-    m_alarm->applyCaptions(english);
-    m_ioMon->applyCaptions(english);
-    m_menteAlarm->applyCaptions(english);
-    m_commProp->applyCaptions(english);
-    m_version->applyCaptions(english);
-    m_yomitori->applyCaptions(english);
-    m_eeprom->applyCaptions(english);
-    m_stop->applyCaptions(english);
+    for (WorkWindow *w : workWindows())
+        w->applyCaptions(english);
+    Q_EMIT captionsApplied(english);
 
-    mnuFile->setTitle(english ? QStringLiteral("File(&F)") : QStringLiteral("ﾌｧｲﾙ(&F)"));
-    mnuFile1->setText(english ? QStringLiteral("Exit(&E)") : QStringLiteral("終了(&E)"));
-    mnuSystem->setTitle(english ? QStringLiteral("System(&S)") : QStringLiteral("ｼｽﾃﾑ(&S)"));
-    mnuSystem1[0]->setText(english ? QStringLiteral("CommPort Select")
-                                   : QStringLiteral("通信ﾎﾟｰﾄ切替"));
-    mnuSystem1[1]->setText(english ? QStringLiteral("Pass-word(&P)")
-                                   : QStringLiteral("PassWord(&P)"));
-    mnuSystem1[2]->setText(english ? QStringLiteral("Setting Communication(&C)")
-                                   : QStringLiteral("通信設定(&C)"));
-    mnuSystem1[3]->setText(english ? QStringLiteral("Version Infomation(&V)")
-                                   : QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(&V)"));
-    mnuWindow->setTitle(english ? QStringLiteral("Window(&W)") : QStringLiteral("ｳｨﾝﾄﾞｳ(&W)"));
+    mnuFile->setTitle(textFor(TextId::MenuFile, english));
+    mnuFile1->setText(textFor(TextId::MenuExit, english));
+    mnuSystem->setTitle(textFor(TextId::MenuSystem, english));
+    mnuSystem1[0]->setText(textFor(TextId::MenuPortSelect, english));
+    mnuSystem1[1]->setText(textFor(TextId::MenuPassword, english));
+    mnuSystem1[2]->setText(textFor(TextId::MenuCommSettings, english));
+    mnuSystem1[3]->setText(textFor(TextId::MenuVersion, english));
+    mnuWindow->setTitle(textFor(TextId::MenuWindow, english));
     applyParamCaptions(english);
     applyWaveCaptions(english);
-    mnuWindowTile->setText(addedText(AddedText::WindowTile, english));
-    mnuWindowCascade->setText(addedText(AddedText::WindowCascade, english));
-    mnuWindowStandard->setText(addedText(AddedText::WindowStandardLayout, english));
+    mnuWindowTile->setText(textFor(TextId::WindowTile, english));
+    mnuWindowCascade->setText(textFor(TextId::WindowCascade, english));
+    mnuWindowStandard->setText(textFor(TextId::WindowStandardLayout, english));
     useQtLanguage(english);
     useWorkWindowFont(m_mdi, english);
     setSimulated(m_simulated);
@@ -416,20 +239,18 @@ void MDItbl::setSimulated(bool simulated)
         setWindowTitle(QStringLiteral("KTV-410"));
         return;
     }
-    setWindowTitle(m_g.english() || m_g.LanguageMode.isEmpty()
-                       ? QStringLiteral("KTV-410 - simulated drive")
-                       : QStringLiteral("KTV-410 - シミュレーション"));
+    setWindowTitle(
+        textFor(TextId::TitleSimulated, m_g.english() || m_g.LanguageMode.isEmpty()));
 }
 
 bool MDItbl::confirmExit()
 {
-    if (m_paramWork && !m_paramWork->confirmUnwritten(ParamWork::Risk::Exit))
+    if (m_exitGuard && !m_exitGuard())
         return false;
     const bool english = m_g.english();
     const auto answer =
-        m_prompt.message(english ? QStringLiteral("Thank you for everything. May I end?")
-                                 : QStringLiteral("お疲れ様でした。終了してもよろしいですか？"),
-                         english ? QStringLiteral("End") : QStringLiteral("終了"),
+        m_prompt.message(textFor(TextId::ExitQuestion, english),
+                         textFor(TextId::ExitTitle, english),
                          Prompt::Buttons::OkCancel, Prompt::Icon::Question, Prompt::Answer::Ok);
     return answer == Prompt::Answer::Ok;
 }
@@ -483,9 +304,10 @@ QString MDItbl::activeTag() const
     // The current sub-window stays current while the program is in the background, so polling
     // and captures go on when another application has the focus.
     QMdiSubWindow *sub = m_mdi->currentSubWindow();
-    if (!sub || !sub->widget() || sub->isHidden())
+    auto *window = sub ? qobject_cast<WorkWindow *>(sub->widget()) : nullptr;
+    if (!window || sub->isHidden())
         return {};
-    return sub->widget()->property("tag").toString();
+    return window->tag();
 }
 
 // --- parameter work
@@ -503,63 +325,21 @@ void MDItbl::createParamMenu()
         if (i == int(ParamItem::Journal) || i == int(ParamItem::ResetPage))
             mnuParameters->addSeparator();
     }
-    auto on = [this](ParamItem item, auto slot) {
-        connect(parameterAction(item), &QAction::triggered, this, [this, slot] {
-            if (m_paramWork)
-                slot();
-        });
-    };
-    on(ParamItem::Compare, [this] { showWork(m_paramCompare); });
-    on(ParamItem::Journal, [this] {
-        m_journalView->refresh();
-        showWork(m_journalView);
-    });
-    on(ParamItem::Revert, [this] {
-        showWork(m_prmWrit);
-        m_paramWork->revertLastWrite();
-    });
-    on(ParamItem::ResetOne, [this] { m_paramWork->resetFocused(); });
-    on(ParamItem::ResetPage, [this] { m_paramWork->resetPage(); });
-    on(ParamItem::Find, [this] {
-        showWork(m_prmWrit);
-        m_paramWork->find();
-    });
-    on(ParamItem::NonDefault, [this] { m_paramWork->saveNonDefault(); });
     applyParamCaptions(false);
-}
-
-void MDItbl::createParamWork()
-{
-    m_paramWork = new ParamWork(m_g, m_prompt, *m_prmWrit, *m_transfer,
-                                params::ChangeJournal::defaultPath(), this);
-    m_paramCompare = new ParamCompareWindow(m_g, m_prompt, *m_prmWrit, *m_transfer);
-    addWork(m_paramCompare, 45, 330)->hide();
-    m_journalView = new JournalView(m_g, m_paramWork->journal());
-    addWork(m_journalView, 45, 330)->hide();
-    connect(m_paramWork, &ParamWork::journalChanged, m_journalView, &JournalView::refresh);
-    // Hidden windows must not stay the active one, or the cycle would poll for them.
-    if (QMdiSubWindow *io = subWindowOf(m_ioMon))
-        m_mdi->setActiveSubWindow(io);
 }
 
 void MDItbl::applyParamCaptions(bool english)
 {
-    using params::WorkText;
-    mnuParameters->setTitle(params::workText(WorkText::MenuParameters, english));
-    const std::array<WorkText, 7> texts = {WorkText::MenuCompare,   WorkText::MenuRevert,
-                                           WorkText::MenuJournal,   WorkText::MenuResetOne,
-                                           WorkText::MenuResetPage, WorkText::MenuFind,
-                                           WorkText::MenuNonDefault};
+    mnuParameters->setTitle(textFor(TextId::MenuParameters, english));
+    const std::array<TextId, 7> texts = {TextId::MenuCompare,   TextId::MenuRevert,
+                                           TextId::MenuJournal,   TextId::MenuResetOne,
+                                           TextId::MenuResetPage, TextId::MenuFind,
+                                           TextId::MenuNonDefault};
     for (int i = 0; i < int(texts.size()); ++i)
-        parameterActions[i]->setText(params::workText(texts[i], english));
+        parameterActions[i]->setText(textFor(texts[i], english));
     // The key works in the editor; the menu only names it.
     parameterAction(ParamItem::Find)
-        ->setText(params::workText(WorkText::MenuFind, english) + QStringLiteral("\tCtrl+F"));
-    if (m_paramWork) {
-        m_paramWork->applyCaptions(english);
-        m_paramCompare->applyCaptions(english);
-        m_journalView->applyCaptions(english);
-    }
+        ->setText(textFor(TextId::MenuFind, english) + QStringLiteral("\tCtrl+F"));
 }
 
 void MDItbl::showWork(QWidget *content)

@@ -4,6 +4,7 @@
 #include "DriveLink.h"
 #include "Framing.h"
 #include "OperatorTexts.h"
+#include "Texts.h"
 #include "TitleBar.h"
 
 #include <QApplication>
@@ -53,8 +54,8 @@ StopControl::StopControl(AppGlobals &g, DriveLink &link, QMenuBar *menuBar, Titl
 
 void StopControl::applyCaptions(bool english)
 {
-    m_button->setText(operatorText(OperatorText::StopButton, english));
-    m_button->setToolTip(operatorText(OperatorText::StopTip, english) +
+    m_button->setText(textFor(TextId::StopButton, english));
+    m_button->setToolTip(textFor(TextId::StopTip, english) +
                          QStringLiteral(" [%1]").arg(QLatin1String(kStopKeyName)));
 }
 

@@ -1,5 +1,7 @@
 #include "Version.h"
 
+#include "KtvVersion.h"
+#include "Texts.h"
 #include "Twips.h"
 
 #include <QLabel>
@@ -40,7 +42,7 @@ protected:
 Version::Version(QWidget *parent) : QDialog(parent)
 {
     setFixedSize(tw(4680), tw(1695));
-    setWindowTitle(QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報"));
+    setWindowTitle(textFor(TextId::VersionTitle, false));
 
     auto *picture = new ProductPicture(this);
     picture->setObjectName(QStringLiteral("Picture1"));
@@ -60,7 +62,7 @@ Version::Version(QWidget *parent) : QDialog(parent)
     Label5->move(tw(900), tw(900));
     Label5->adjustSize();
 
-    Label2 = new QLabel(QStringLiteral("Ver.  0.06"), this);
+    Label2 = new QLabel(QStringLiteral("Ver.  " KTV_VERSION), this);
     Label2->setObjectName(QStringLiteral("Label2"));
     Label2->move(tw(3120), tw(480));
     Label2->adjustSize();
@@ -80,5 +82,5 @@ Version::Version(QWidget *parent) : QDialog(parent)
 
 void Version::applyCaptions(bool english)
 {
-    setWindowTitle(english ? QStringLiteral("Version Info") : QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報"));
+    setWindowTitle(textFor(TextId::VersionTitle, english));
 }

@@ -33,7 +33,7 @@ QRect freeArea(const QMainWindow *main)
     return screen ? screen->availableGeometry() : QRect();
 }
 
-// The shown work windows, restored to their designed sizes, the active one last.
+// The shown work windows, restored to their start-up sizes, the active one last.
 QList<QMdiSubWindow *> shownAtDesignedSize(QMdiArea *area)
 {
     scrollHome(area);

@@ -8,13 +8,13 @@ class QMdiArea;
 // window's geometry and each work window's position, by the window's object name).
 namespace arrangement {
 
-// Notes each work window's present geometry as its designed one.
+// Notes each work window's present geometry as its start-up one.
 void markDesigned(QMdiArea *area);
-// Puts every work window back at its designed place and size (minimised ones are restored);
+// Puts every work window back at its start-up place and size (minimised ones are restored);
 // windows that are hidden stay hidden.
 void restoreDesigned(QMdiArea *area);
 
-// The work windows that are shown, at their designed sizes: side by side in rows as wide as the
+// The work windows that are shown, at their start-up sizes: side by side in rows as wide as the
 // work area (the area scrolls to whatever does not fit), or each a title bar lower and to the
 // right of the one before. The windows keep their sizes, since their drawings depend on them.
 void tile(QMdiArea *area);

@@ -1,4 +1,5 @@
 // ktv410-drive-sim: a simulated DV410/DV730 drive on a pseudo-terminal.
+#include "KtvVersion.h"
 #include "PtyHost.h"
 #include "SimConsole.h"
 #include "SimDrive.h"
@@ -50,7 +51,7 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("ktv410-drive-sim"));
-    QCoreApplication::setApplicationVersion(QStringLiteral("0.06"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(KTV_VERSION));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QString::fromLatin1(kDescription) + SimConsole::helpText());

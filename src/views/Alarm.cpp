@@ -2,17 +2,19 @@
 
 #include "AppGlobals.h"
 #include "DriveLink.h"
+#include "FunctionKeys.h"
 #include "Requests.h"
+#include "Texts.h"
 #include "Twips.h"
-#include "ViewWidgets.h"
 #include "ViewsLogic.h"
+#include "WindowParts.h"
 
 #include <QLabel>
 #include <QPushButton>
 
 namespace {
 
-// Designed layout and the wider English one (twips).
+// The Japanese layout and the wider English one (twips).
 struct Layout
 {
     int lampWidth, histLeft, histWidth, buttonLeft, buttonWidth, label1Left, label2Left, width;
@@ -27,31 +29,30 @@ constexpr int kButtonHeight = 450;
 }  // namespace
 
 Alarm::Alarm(AppGlobals &g, DriveLink &link, Prompt &prompt, QWidget *parent)
-    : QWidget(parent), m_g(g), m_link(link), m_prompt(prompt)
+    : WorkWindow(QStringLiteral("0"), parent), m_g(g), m_link(link), m_prompt(prompt)
 {
     setObjectName(QStringLiteral("Alarm"));
-    setProperty("tag", QStringLiteral("0"));
 
-    Label1 = new QLabel(QStringLiteral("現在のアラーム"), this);
+    Label1 = new QLabel(textFor(TextId::AlarmCurrentLabel, false), this);
     Label1->setObjectName(QStringLiteral("Label1"));
-    Label2 = new QLabel(QStringLiteral("アラーム履歴"), this);
+    Label2 = new QLabel(textFor(TextId::AlarmHistoryLabel, false), this);
     Label2->setObjectName(QStringLiteral("Label2"));
     for (int b = 0; b < views::kAlarmLamps; ++b) {
         auto *lamp = new QLabel(views::alarmName(b, false), this);
         lamp->setObjectName(QStringLiteral("LblAlarm(%1)").arg(b));
         lamp->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        lamp->setToolTip(QStringLiteral("現在発生中のｱﾗｰﾑが点灯"));
-        views::setLampColour(lamp, kUnlit);
-        views::useSmallFont(lamp);
+        lamp->setToolTip(textFor(TextId::AlarmLampTip, false));
+        setLampColour(lamp, kUnlit);
+        useSmallFont(lamp);
         LblAlarm[b] = lamp;
     }
     for (int j = 0; j < views::kHistoryLines; ++j) {
         auto *line = new QLabel(this);
         line->setObjectName(QStringLiteral("LblHist(%1)").arg(j));
         line->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        line->setToolTip(QStringLiteral("過去に発生したｱﾗｰﾑの履歴"));
-        views::setLampColour(line, 0xFFFFFF);
-        views::useSmallFont(line);
+        line->setToolTip(textFor(TextId::AlarmHistoryTip, false));
+        setLampColour(line, 0xFFFFFF);
+        useSmallFont(line);
         LblHist[j] = line;
     }
     auto button = [this](const char *name, const QString &text, const char *command) {
@@ -60,22 +61,20 @@ Alarm::Alarm(AppGlobals &g, DriveLink &link, Prompt &prompt, QWidget *parent)
         connect(b, &QPushButton::clicked, this, [this, command] { queue(command); });
         return b;
     };
-    CmdARST = button("CmdARST", QStringLiteral("ｱﾗｰﾑﾘｾｯﾄ[F1]"), "ARST");
-    CmdHCL = button("CmdHCL", QStringLiteral("履歴クリア[F2]"), "HCL");
-    CmdPCL = button("CmdPCL", QStringLiteral("偏差クリア[F3]"), "PCLR");
+    CmdARST = button("CmdARST", textFor(TextId::AlarmReset, false), "ARST");
+    CmdHCL = button("CmdHCL", textFor(TextId::AlarmHistoryClear, false), "HCL");
+    CmdPCL = button("CmdPCL", textFor(TextId::AlarmDeviationClear, false), "PCLR");
     CmdPCL->hide();
     applyCaptions(false);
 
     // F3 clears the deviation even while its button is hidden.
-    new views::FunctionKeys(this, {1, 2, 3}, [this](int key) {
+    new FunctionKeys(this, {1, 2, 3}, [this](int key) {
         queue(key == 1 ? "ARST" : key == 2 ? "HCL" : "PCLR");
     });
     link.setHandler(QStringLiteral("ALM"), [this] { OnALM(); });
-    link.setPollBuilder(QStringLiteral("0"), [] { return ReqALM(); });
-    link.addFamilyStep([this](const QString &f) { adaptFamily(f); });
+    link.setPollBuilder(tag(), [] { return ReqALM(); });
+    link.addFamilyStep(familyStep());
 }
-
-void Alarm::setMaintenanceView(bool) {}
 
 void Alarm::adaptFamily(const QString &family)
 {
@@ -88,7 +87,7 @@ void Alarm::adaptFamily(const QString &family)
 void Alarm::layOut(bool english)
 {
     const Layout &l = english ? kEnglish : kJapanese;
-    views::setWindowSize(this, l.width, kHeight);
+    setWindowSize(this, l.width, kHeight);
     Label1->setGeometry(twRect(l.label1Left, 120, 2055, kRowHeight));
     Label2->setGeometry(twRect(l.label2Left, 120, 2055, kRowHeight));
     for (int b = 0; b < views::kAlarmLamps; ++b)
@@ -104,29 +103,21 @@ void Alarm::layOut(bool english)
 void Alarm::applyCaptions(bool english)
 {
     layOut(english);
-    setWindowTitle(english ? QStringLiteral("Alarm Display") : QStringLiteral("ｱﾗｰﾑ表示"));
-    Label1->setText(english ? QStringLiteral("Current Alarm") : QStringLiteral("現在のアラーム"));
-    Label2->setText(english ? QStringLiteral("Alarm History") : QStringLiteral("アラーム履歴"));
+    setWindowTitle(textFor(TextId::AlarmTitle, english));
+    Label1->setText(textFor(TextId::AlarmCurrentLabel, english));
+    Label2->setText(textFor(TextId::AlarmHistoryLabel, english));
     for (int b = 0; b < views::kAlarmLamps; ++b) {
         LblAlarm[b]->setText(views::alarmName(b, english));
-        LblAlarm[b]->setToolTip(
-            english ? QStringLiteral("The alarm under present generating lights up.")
-                    : QStringLiteral("現在発生中のｱﾗｰﾑが点灯"));
+        LblAlarm[b]->setToolTip(textFor(TextId::AlarmLampTip, english));
     }
     for (QLabel *line : LblHist)
-        line->setToolTip(english ? QStringLiteral("The history of the alarm generated in the past")
-                                 : QStringLiteral("過去に発生したｱﾗｰﾑの履歴"));
-    CmdARST->setText(english ? QStringLiteral("Alarm Reset[F1]") : QStringLiteral("ｱﾗｰﾑﾘｾｯﾄ[F1]"));
-    CmdARST->setToolTip(english ? QStringLiteral("Slight alarm is reset.")
-                                : QStringLiteral("軽度のｱﾗｰﾑをﾘｾｯﾄ"));
-    CmdHCL->setText(english ? QStringLiteral("History Clear[F2]")
-                            : QStringLiteral("履歴クリア[F2]"));
-    CmdHCL->setToolTip(english ? QStringLiteral("Clear in an alarm history")
-                               : QStringLiteral("ｱﾗｰﾑ履歴をｸﾘｱ"));
-    CmdPCL->setText(english ? QStringLiteral("Diviation Clear[F3]")
-                            : QStringLiteral("偏差クリア[F3]"));
-    CmdPCL->setToolTip(english ? QStringLiteral("Clear in a Position Deviation")
-                               : QStringLiteral("位置偏差をｸﾘｱ"));
+        line->setToolTip(textFor(TextId::AlarmHistoryTip, english));
+    CmdARST->setText(textFor(TextId::AlarmReset, english));
+    CmdARST->setToolTip(textFor(TextId::AlarmResetTip, english));
+    CmdHCL->setText(textFor(TextId::AlarmHistoryClear, english));
+    CmdHCL->setToolTip(textFor(TextId::AlarmHistoryClearTip, english));
+    CmdPCL->setText(textFor(TextId::AlarmDeviationClear, english));
+    CmdPCL->setToolTip(textFor(TextId::AlarmDeviationClearTip, english));
 }
 
 QStringList Alarm::lampCaptions() const
@@ -145,7 +136,7 @@ void Alarm::OnALM()
         return;
     const auto lit = views::alarmLamps(m_g.RecvDt[0]);
     for (int b = 0; b < views::kAlarmLamps; ++b)
-        views::setLampColour(LblAlarm[b], lit[b] ? kLit : kUnlit);
+        setLampColour(LblAlarm[b], lit[b] ? kLit : kUnlit);
     const QStringList names = lampCaptions();
     for (int j = 0; j < views::kHistoryLines && j + 1 < fields; ++j) {
         if (auto text = views::alarmHistoryText(m_g.RecvDt[j + 1], names))

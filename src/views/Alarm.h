@@ -1,7 +1,8 @@
 #pragma once
 
+#include "WorkWindow.h"
+
 #include <QStringList>
-#include <QWidget>
 #include <array>
 
 struct AppGlobals;
@@ -12,15 +13,14 @@ class QPushButton;
 
 // The alarm display: a lamp per present alarm, the last eight alarms, and the alarm reset,
 // history clear and deviation clear commands.
-class Alarm : public QWidget
+class Alarm : public WorkWindow
 {
     Q_OBJECT
 public:
     Alarm(AppGlobals &g, DriveLink &link, Prompt &prompt, QWidget *parent = nullptr);
 
-    void setMaintenanceView(bool on);
-    void adaptFamily(const QString &family);
-    void applyCaptions(bool english);
+    void adaptFamily(const QString &family) override;
+    void applyCaptions(bool english) override;
 
     // The "ALM" answer handler: lamps from RecvDt(0), history from RecvDt(1..8), as far as the
     // answer in RecvBuf carries them.

@@ -4,9 +4,10 @@
 #include "DriveLink.h"
 #include "Requests.h"
 #include "StaleLook.h"
+#include "Texts.h"
 #include "Twips.h"
-#include "ViewWidgets.h"
 #include "ViewsLogic.h"
+#include "WindowParts.h"
 
 #include <QGroupBox>
 
@@ -21,51 +22,50 @@ constexpr int kVisibleInputs = 5, kVisibleOutputs = 3;
 }  // namespace
 
 IOMon::IOMon(AppGlobals &g, DriveLink &link, Prompt &prompt, QWidget *parent)
-    : QWidget(parent), m_g(g), m_link(link), m_prompt(prompt)
+    : WorkWindow(QStringLiteral("1"), parent), m_g(g), m_link(link), m_prompt(prompt)
 {
     setObjectName(QStringLiteral("IOMon"));
-    setProperty("tag", QStringLiteral("1"));
-    views::setWindowSize(this, 4380, 3225);
+    setWindowSize(this, 4380, 3225);
 
-    Frame2 = new QGroupBox(QStringLiteral("I／Ｏモニタ"), this);
+    Frame2 = new QGroupBox(textFor(TextId::IOMonFrame, false), this);
     Frame2->setObjectName(QStringLiteral("Frame2"));
     Frame2->setGeometry(twRect(60, 30, 4260, 3135));
-    Label9 = views::placeLabel(Frame2, QStringLiteral("Label9"), kInNameLeft, 225, 960, kRowHeight,
-                               QStringLiteral("入力"));
-    Label10 = views::placeLabel(Frame2, QStringLiteral("Label10"), kOutNameLeft, 225, 840,
-                                kRowHeight, QStringLiteral("出力"));
+    Label9 = placeLabel(Frame2, QStringLiteral("Label9"), kInNameLeft, 225, 960, kRowHeight,
+                        textFor(TextId::IOMonInput, false));
+    Label10 = placeLabel(Frame2, QStringLiteral("Label10"), kOutNameLeft, 225, 840, kRowHeight,
+                         textFor(TextId::IOMonOutput, false));
 
     for (int row = 0; row < views::kInputRows; ++row) {
         const int top = kRowTop + kRowStep * row;
         const bool shown = row < kVisibleInputs;
         if (row < 10) {
-            LblIO[row] = views::placeLabel(Frame2, QStringLiteral("LblIO(%1)").arg(row),
-                                           kInNameLeft, top, kInValueLeft - kInNameLeft, kRowHeight,
-                                           views::inputName(row, false));
+            LblIO[row] =
+                placeLabel(Frame2, QStringLiteral("LblIO(%1)").arg(row), kInNameLeft, top,
+                           kInValueLeft - kInNameLeft, kRowHeight, views::inputName(row, false));
             LblIO[row]->setVisible(shown);
         }
-        LblIN[row] = views::placeLabel(Frame2, QStringLiteral("LblIN(%1)").arg(row), kInValueLeft,
-                                       top, kOutNameLeft - kInValueLeft, kRowHeight,
-                                       row >= 11 ? views::kOpen : views::kOff);
+        LblIN[row] = placeLabel(Frame2, QStringLiteral("LblIN(%1)").arg(row), kInValueLeft, top,
+                                kOutNameLeft - kInValueLeft, kRowHeight,
+                                row >= 11 ? views::kOpen : views::kOff);
         LblIN[row]->setVisible(shown);
     }
     for (int row = 0; row < views::kOutputRows; ++row) {
         const int top = kRowTop + kRowStep * row;
         const bool shown = row < kVisibleOutputs;
-        LblIO[10 + row] = views::placeLabel(Frame2, QStringLiteral("LblIO(%1)").arg(10 + row),
-                                            kOutNameLeft, top, kOutValueLeft - kOutNameLeft,
-                                            kRowHeight, views::outputName(row, false));
-        LblOUT[row] = views::placeLabel(Frame2, QStringLiteral("LblOUT(%1)").arg(row),
-                                        kOutValueLeft, top, 960, kRowHeight, views::kOff);
+        LblIO[10 + row] =
+            placeLabel(Frame2, QStringLiteral("LblIO(%1)").arg(10 + row), kOutNameLeft, top,
+                       kOutValueLeft - kOutNameLeft, kRowHeight, views::outputName(row, false));
+        LblOUT[row] = placeLabel(Frame2, QStringLiteral("LblOUT(%1)").arg(row), kOutValueLeft, top,
+                                 960, kRowHeight, views::kOff);
         LblIO[10 + row]->setVisible(shown);
         LblOUT[row]->setVisible(shown);
     }
 
-    setWindowTitle(QStringLiteral("I/Oﾓﾆﾀ"));
+    setWindowTitle(textFor(TextId::IOMonTitle, false));
 
     link.setHandler(QStringLiteral("IO"), [this] { OnIO(); });
-    link.setPollBuilder(QStringLiteral("1"), [] { return ReqIO(); });
-    link.addFamilyStep([this](const QString &f) { adaptFamily(f); });
+    link.setPollBuilder(tag(), [] { return ReqIO(); });
+    link.addFamilyStep(familyStep());
     connect(&link, &DriveLink::portStateChanged, this, [this](bool open) {
         if (!open)
             setStale(true);
@@ -77,8 +77,6 @@ void IOMon::setStale(bool stale)
     ::setStale(LblIN, stale);
     ::setStale(LblOUT, stale);
 }
-
-void IOMon::setMaintenanceView(bool) {}
 
 void IOMon::adaptFamily(const QString &family)
 {
@@ -97,10 +95,10 @@ void IOMon::adaptFamily(const QString &family)
 
 void IOMon::applyCaptions(bool english)
 {
-    setWindowTitle(english ? QStringLiteral("I/O Monitor") : QStringLiteral("I/Oﾓﾆﾀ"));
-    Frame2->setTitle(english ? QStringLiteral("I/O Monitor") : QStringLiteral("I／Ｏモニタ"));
-    Label9->setText(english ? QStringLiteral("Input") : QStringLiteral("入力"));
-    Label10->setText(english ? QStringLiteral("Output") : QStringLiteral("出力"));
+    setWindowTitle(textFor(TextId::IOMonTitle, english));
+    Frame2->setTitle(textFor(TextId::IOMonFrame, english));
+    Label9->setText(textFor(TextId::IOMonInput, english));
+    Label10->setText(textFor(TextId::IOMonOutput, english));
 }
 
 void IOMon::OnIO()

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QWidget>
+#include "WorkWindow.h"
+
 #include <array>
 
 struct AppGlobals;
@@ -10,15 +11,14 @@ class QGroupBox;
 class QLabel;
 
 // The I/O monitor: input and output rows from the "IO" answer.
-class IOMon : public QWidget
+class IOMon : public WorkWindow
 {
     Q_OBJECT
 public:
     IOMon(AppGlobals &g, DriveLink &link, Prompt &prompt, QWidget *parent = nullptr);
 
-    void setMaintenanceView(bool on);
-    void adaptFamily(const QString &family);
-    void applyCaptions(bool english);
+    void adaptFamily(const QString &family) override;
+    void applyCaptions(bool english) override;
 
     // The "IO" answer handler: rows from the I/O word in RecvDt(0), if the answer carries one.
     void OnIO();

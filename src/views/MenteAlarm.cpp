@@ -2,32 +2,33 @@
 
 #include "AppGlobals.h"
 #include "DriveLink.h"
+#include "FunctionKeys.h"
 #include "Requests.h"
+#include "Texts.h"
 #include "Twips.h"
-#include "ViewWidgets.h"
 #include "ViewsLogic.h"
+#include "WindowParts.h"
 
 #include <QPushButton>
 
 namespace {
 
-// The marks are wider than designed so that "new" and "old" fit.
+// The marks are wide enough for "new" and "old".
 constexpr int kEntryHeight = 255, kMarkWidth = 360, kMarkHeight = 255;
 constexpr int kHeight = 4920;
 
 }  // namespace
 
 MenteAlarm::MenteAlarm(AppGlobals &g, DriveLink &link, Prompt &prompt, QWidget *parent)
-    : QWidget(parent), m_g(g), m_link(link), m_prompt(prompt)
+    : WorkWindow(QStringLiteral("5"), parent), m_g(g), m_link(link), m_prompt(prompt)
 {
     setObjectName(QStringLiteral("MenteAlarm"));
-    setProperty("tag", QStringLiteral("5"));
     for (int j = 0; j < views::kMaintenanceLines; ++j) {
         auto *entry = new QLabel(this);
         entry->setObjectName(QStringLiteral("LblHist(%1)").arg(j));
         entry->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        views::setLampColour(entry, 0xFFFFFF);
-        views::useSmallFont(entry);
+        setLampColour(entry, 0xFFFFFF);
+        useSmallFont(entry);
         LblHist[j] = entry;
     }
     for (int i = 0; i < 2; ++i) {
@@ -37,46 +38,42 @@ MenteAlarm::MenteAlarm(AppGlobals &g, DriveLink &link, Prompt &prompt, QWidget *
         Label2[i]->setObjectName(QStringLiteral("Label2(%1)").arg(i));
         Label1[i]->setAlignment(Qt::AlignCenter);
         Label2[i]->setAlignment(Qt::AlignCenter);
-        views::useSmallFont(Label1[i]);
+        useSmallFont(Label1[i]);
     }
     CmdMHCL = new QPushButton(this);
     CmdMHCL->setObjectName(QStringLiteral("CmdMHCL"));
     connect(CmdMHCL, &QPushButton::clicked, this, [this] { m_link.queueCommand("MHCL"); });
     applyCaptions(false);
 
-    new views::FunctionKeys(this, {2}, [this](int) { CmdMHCL->click(); });
+    new FunctionKeys(this, {2}, [this](int) { CmdMHCL->click(); });
     link.setHandler(QStringLiteral("MALARM"), [this] { OnMALARM(); });
-    link.setPollBuilder(QStringLiteral("5"), [] { return ReqMALARM(); });
-    link.addFamilyStep([this](const QString &f) { adaptFamily(f); });
+    link.setPollBuilder(tag(), [] { return ReqMALARM(); });
+    link.addFamilyStep(familyStep());
 }
-
-void MenteAlarm::setMaintenanceView(bool) {}
 
 void MenteAlarm::adaptFamily(const QString &family)
 {
     if (family == QLatin1String("DV410")) {
-        views::setWindowShown(this, false);
+        setWindowShown(this, false);
     } else if (family == QLatin1String("DV730") && m_g.MaintenanceMode) {
         if (m_g.english())
             applyCaptions(true);
-        views::setWindowShown(this, true);
+        setWindowShown(this, true);
     }
 }
 
 void MenteAlarm::applyCaptions(bool english)
 {
-    // Designed layout, widened for the longer English names.
+    // The Japanese layout, widened for the longer English names.
     const int leftWidth = english ? 3000 : 2055;
     const int rightLeft = english ? 3700 : 2880;
     const int oldLeft = english ? 6900 : 5040;
-    views::setWindowSize(this, english ? 7300 : 5415, kHeight);
+    setWindowSize(this, english ? 7300 : 5415, kHeight);
     for (int j = 0; j < views::kMaintenanceLines; ++j) {
         const int top = 240 + 240 * (j % 16);
         LblHist[j]->setGeometry(j < 16 ? twRect(600, top, leftWidth, kEntryHeight)
                                        : twRect(rightLeft, top, leftWidth, kEntryHeight));
-        LblHist[j]->setToolTip(
-            english ? QStringLiteral("The history of the alarm generated in the past")
-                    : QStringLiteral("過去に発生したｱﾗｰﾑの履歴"));
+        LblHist[j]->setToolTip(textFor(TextId::AlarmHistoryTip, english));
     }
     Label1[0]->setGeometry(twRect(240, 240, kMarkWidth, kMarkHeight));
     Label2[0]->setGeometry(twRect(240, 480, kMarkWidth, kMarkHeight));
@@ -84,16 +81,13 @@ void MenteAlarm::applyCaptions(bool english)
     Label1[1]->setGeometry(twRect(oldLeft, 3840, kMarkWidth, kMarkHeight));
     CmdMHCL->setGeometry(twRect(2640, 4320, 1815, 450));
 
-    setWindowTitle(english ? QStringLiteral("Alarm History for a Maintenance")
-                           : QStringLiteral("メンテナンス用アラーム履歴"));
-    Label1[0]->setText(english ? QStringLiteral("new") : QStringLiteral("新"));
-    Label2[0]->setText(english ? QStringLiteral("v") : QStringLiteral("↓"));
-    Label1[1]->setText(english ? QStringLiteral("old") : QStringLiteral("旧"));
-    Label2[1]->setText(english ? QStringLiteral("^") : QStringLiteral("↑"));
-    CmdMHCL->setText(english ? QStringLiteral("History Clear[F2]")
-                             : QStringLiteral("履歴クリア[F2]"));
-    CmdMHCL->setToolTip(english ? QStringLiteral("Clear in an alarm history")
-                                : QStringLiteral("ｱﾗｰﾑ履歴をｸﾘｱ"));
+    setWindowTitle(textFor(TextId::MenteAlarmTitle, english));
+    Label1[0]->setText(textFor(TextId::MenteAlarmNew, english));
+    Label2[0]->setText(textFor(TextId::MenteAlarmDown, english));
+    Label1[1]->setText(textFor(TextId::MenteAlarmOld, english));
+    Label2[1]->setText(textFor(TextId::MenteAlarmUp, english));
+    CmdMHCL->setText(textFor(TextId::AlarmHistoryClear, english));
+    CmdMHCL->setToolTip(textFor(TextId::AlarmHistoryClearTip, english));
 }
 
 void MenteAlarm::OnMALARM()

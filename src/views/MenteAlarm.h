@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QWidget>
+#include "WorkWindow.h"
+
 #include <array>
 
 struct AppGlobals;
@@ -11,15 +12,14 @@ class QPushButton;
 
 // The maintenance alarm history: the drive's last 32 alarms and their clear command. Shown only
 // in maintenance mode for the second drive family.
-class MenteAlarm : public QWidget
+class MenteAlarm : public WorkWindow
 {
     Q_OBJECT
 public:
     MenteAlarm(AppGlobals &g, DriveLink &link, Prompt &prompt, QWidget *parent = nullptr);
 
-    void setMaintenanceView(bool on);
-    void adaptFamily(const QString &family);
-    void applyCaptions(bool english);
+    void adaptFamily(const QString &family) override;
+    void applyCaptions(bool english) override;
 
     // The "MALARM" answer handler: entries from RecvDt(1..32), as far as the answer carries them.
     void OnMALARM();

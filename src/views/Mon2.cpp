@@ -2,11 +2,13 @@
 
 #include "AppGlobals.h"
 #include "DriveLink.h"
+#include "FunctionKeys.h"
 #include "Requests.h"
 #include "StaleLook.h"
+#include "Texts.h"
 #include "Twips.h"
-#include "ViewWidgets.h"
 #include "ViewsLogic.h"
+#include "WindowParts.h"
 
 #include <QGroupBox>
 #include <QLineEdit>
@@ -48,24 +50,23 @@ constexpr int kTrstWidthEn = 2000;
 }  // namespace
 
 Mon2::Mon2(AppGlobals &g, DriveLink &link, Prompt &prompt, QWidget *parent)
-    : QWidget(parent), m_g(g), m_link(link), m_prompt(prompt)
+    : WorkWindow(QStringLiteral("2"), parent), m_g(g), m_link(link), m_prompt(prompt)
 {
     setObjectName(QStringLiteral("Mon2"));
-    setProperty("tag", QStringLiteral("2"));
-    views::setWindowSize(this, 6975, 3135);
+    setWindowSize(this, 6975, 3135);
 
     // First in the focus chain, so that activating the window puts the focus on a visible
     // control and F1 reaches the window.
-    CmdTRST = new QPushButton(QStringLiteral("ﾄﾙｸﾋﾟｰｸﾘｾｯﾄ[F1]"), this);
+    CmdTRST = new QPushButton(textFor(TextId::Mon2PeakReset, false), this);
     CmdTRST->setObjectName(QStringLiteral("CmdTRST"));
     CmdTRST->setGeometry(twRect(120, 2640, kTrstWidthJa, 420));
-    CmdTRST->setToolTip(QStringLiteral("ﾄﾙｸﾋﾟｰｸをﾘｾｯﾄ"));
+    CmdTRST->setToolTip(textFor(TextId::Mon2PeakResetTip, false));
     connect(CmdTRST, &QPushButton::clicked, this, &Mon2::sendTRST);
 
     // Memory viewer (maintenance only): two addresses with four byte cells each.
     const QString ffff = QStringLiteral("FFFF");
-    Label7 = views::placeLabel(this, QStringLiteral("Label7"), 120, 75, 480, 270, ffff);
-    Label8 = views::placeLabel(this, QStringLiteral("Label8"), 3540, 75, 420, 270, ffff);
+    Label7 = placeLabel(this, QStringLiteral("Label7"), 120, 75, 480, 270, ffff);
+    Label8 = placeLabel(this, QStringLiteral("Label8"), 3540, 75, 420, 270, ffff);
     for (int n = 0; n < 2; ++n) {
         auto *box = new QLineEdit(QStringLiteral("0000"), this);
         box->setObjectName(QStringLiteral("TxtAdr(%1)").arg(n));
@@ -75,7 +76,7 @@ Mon2::Mon2(AppGlobals &g, DriveLink &link, Prompt &prompt, QWidget *parent)
         TxtAdr[n] = box;
         auto &cells = n == 0 ? LblDmp1 : LblDmp2;
         for (int i = 0; i < 4; ++i) {
-            QLabel *c = views::placeLabel(
+            QLabel *c = placeLabel(
                 this, QStringLiteral("%1(%2)").arg(n == 0 ? "LblDmp1" : "LblDmp2").arg(i),
                 (n == 0 ? 1350 : 4710) + 540 * i, 75, 510, 270, QStringLiteral("00"));
             c->setAlignment(Qt::AlignCenter);
@@ -92,29 +93,29 @@ Mon2::Mon2(AppGlobals &g, DriveLink &link, Prompt &prompt, QWidget *parent)
     TxtAdr[0]->hide();
     TxtAdr[1]->hide();
 
-    FrmDosaJ = new QGroupBox(QStringLiteral("動作状態"), this);
+    FrmDosaJ = new QGroupBox(textFor(TextId::Mon2ServoState, false), this);
     FrmDosaJ->setObjectName(QStringLiteral("FrmDosaJ"));
     FrmDosaJ->setGeometry(twRect(120, 450, 3480, 2130));
     for (int pos = 0; pos < 16; ++pos) {
         const int k = kRowOrder[pos];
         const int left = pos < 8 ? 120 : 1800;
         const int top = 300 + 225 * (pos % 8);
-        LblDosa[k] = views::placeLabel(FrmDosaJ, QStringLiteral("LblDosa(%1)").arg(k), left, top,
-                                       960, 225, views::statusRowName(k));
-        LblSS[k] = views::placeLabel(FrmDosaJ, QStringLiteral("LblSS(%1)").arg(k), left + 960, top,
-                                     660, 225, views::kOff);
+        LblDosa[k] = placeLabel(FrmDosaJ, QStringLiteral("LblDosa(%1)").arg(k), left, top, 960, 225,
+                                views::statusRowName(k));
+        LblSS[k] = placeLabel(FrmDosaJ, QStringLiteral("LblSS(%1)").arg(k), left + 960, top, 660,
+                              225, views::kOff);
     }
 
-    Frame1 = new QGroupBox(QStringLiteral("数値モニタ"), this);
+    Frame1 = new QGroupBox(textFor(TextId::Mon2NumericMonitor, false), this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     Frame1->setGeometry(twRect(3720, 450, 3135, 2610));
     for (int pos = 0; pos < views::kNumericLabels; ++pos) {
         const int n = kDtOrder[pos];
         const int top = 285 + 210 * pos;
-        DtCaption[n] = views::placeLabel(Frame1, QLatin1String(kDtCaptionNames[n]), 105, top, 1680,
-                                         210, views::numericCaption(n, false));
-        LblDt[n] = views::placeLabel(Frame1, QStringLiteral("LblDt(%1)").arg(n), 1785, top, 1230,
-                                     210, QStringLiteral("0"));
+        DtCaption[n] = placeLabel(Frame1, QLatin1String(kDtCaptionNames[n]), 105, top, 1680, 210,
+                                  views::numericCaption(n, false));
+        LblDt[n] = placeLabel(Frame1, QStringLiteral("LblDt(%1)").arg(n), 1785, top, 1230, 210,
+                              QStringLiteral("0"));
         LblDt[n]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         if (n >= 6) {
             DtCaption[n]->hide();
@@ -122,13 +123,12 @@ Mon2::Mon2(AppGlobals &g, DriveLink &link, Prompt &prompt, QWidget *parent)
         }
     }
 
-    setWindowTitle(QStringLiteral("状態表示"));
+    setWindowTitle(textFor(TextId::Mon2Title, false));
 
-    new views::FunctionKeys(this, {1}, [this](int) { CmdTRST->click(); });
+    new FunctionKeys(this, {1}, [this](int) { CmdTRST->click(); });
     link.setHandler(QStringLiteral("VV"), [this] { OnVV(); });
-    link.setPollBuilder(QStringLiteral("2"),
-                        [this] { return ReqVV(TxtAdr[0]->text(), TxtAdr[1]->text()); });
-    link.addFamilyStep([this](const QString &f) { adaptFamily(f); });
+    link.setPollBuilder(tag(), [this] { return ReqVV(TxtAdr[0]->text(), TxtAdr[1]->text()); });
+    link.addFamilyStep(familyStep());
     connect(&link, &DriveLink::portStateChanged, this, [this](bool open) {
         if (!open)
             setStale(true);
@@ -178,16 +178,13 @@ void Mon2::adaptFamily(const QString &family)
 
 void Mon2::applyCaptions(bool english)
 {
-    setWindowTitle(english ? QStringLiteral("Status Display") : QStringLiteral("状態表示"));
-    FrmDosaJ->setTitle(english ? QStringLiteral("Status of Servo") : QStringLiteral("動作状態"));
-    Frame1->setTitle(english ? QStringLiteral("Numeric Value Monitor")
-                             : QStringLiteral("数値モニタ"));
+    setWindowTitle(textFor(TextId::Mon2Title, english));
+    FrmDosaJ->setTitle(textFor(TextId::Mon2ServoState, english));
+    Frame1->setTitle(textFor(TextId::Mon2NumericMonitor, english));
     for (int n = 0; n < views::kNumericLabels; ++n)
         DtCaption[n]->setText(views::numericCaption(n, english));
-    CmdTRST->setText(english ? QStringLiteral("Peak Load Reset[F1]")
-                             : QStringLiteral("ﾄﾙｸﾋﾟｰｸﾘｾｯﾄ[F1]"));
-    CmdTRST->setToolTip(english ? QStringLiteral("Load peak is reset.")
-                                : QStringLiteral("ﾄﾙｸﾋﾟｰｸをﾘｾｯﾄ"));
+    CmdTRST->setText(textFor(TextId::Mon2PeakReset, english));
+    CmdTRST->setToolTip(textFor(TextId::Mon2PeakResetTip, english));
     CmdTRST->setGeometry(twRect(120, 2640, english ? kTrstWidthEn : kTrstWidthJa, 420));
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QWidget>
+#include "WorkWindow.h"
+
 #include <array>
 
 struct AppGlobals;
@@ -13,15 +14,15 @@ class QPushButton;
 
 // The status display: status flags from every status answer, numeric values and (maintenance)
 // the memory viewer from the "VV" answer, and the peak-load reset.
-class Mon2 : public QWidget
+class Mon2 : public WorkWindow
 {
     Q_OBJECT
 public:
     Mon2(AppGlobals &g, DriveLink &link, Prompt &prompt, QWidget *parent = nullptr);
 
-    void setMaintenanceView(bool on);
-    void adaptFamily(const QString &family);
-    void applyCaptions(bool english);
+    void setMaintenanceView(bool on) override;
+    void adaptFamily(const QString &family) override;
+    void applyCaptions(bool english) override;
 
     // The status-flag rows from a status word; a row is written only when it changes.
     void updateStatusFlags(quint32 word);

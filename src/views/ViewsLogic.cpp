@@ -2,6 +2,7 @@
 
 #include "Framing.h"
 #include "Numbers.h"
+#include "Texts.h"
 
 namespace views {
 
@@ -56,26 +57,25 @@ QString numericCaption(int label, bool english)
 {
     switch (label) {
         case 0:
-            return english ? QStringLiteral("Crnt.Spd.") : QStringLiteral("回転速度");
+            return textFor(TextId::Mon2Speed, english);
         case 1:
-            return english ? QStringLiteral("Torque") : QStringLiteral("ﾄﾙｸ％");
+            return textFor(TextId::Mon2Torque, english);
         case 2:
-            return english ? QStringLiteral("Peak Load") : QStringLiteral("ﾋﾟｰｸﾄﾙｸ％");
-        // The English captions of the pulse counts are padded to 17 characters.
+            return textFor(TextId::Mon2PeakLoad, english);
         case 3:
-            return english ? QStringLiteral("Crnt.Pos.        ") : QStringLiteral("帰還ﾊﾟﾙｽ数");
+            return textFor(TextId::Mon2PulsesFeedback, english);
         case 4:
-            return english ? QStringLiteral("Pos.Cmnd         ") : QStringLiteral("指令ﾊﾟﾙｽ数");
+            return textFor(TextId::Mon2PulsesCommand, english);
         case 5:
-            return english ? QStringLiteral("Pos.Deviat       ") : QStringLiteral("偏差ﾊﾟﾙｽ数");
+            return textFor(TextId::Mon2PulsesDeviation, english);
         case 6:
-            return english ? QStringLiteral("U") : QStringLiteral("Ｕ相");
+            return textFor(TextId::Mon2PhaseU, english);
         case 7:
-            return english ? QStringLiteral("V") : QStringLiteral("Ｖ相");
+            return textFor(TextId::Mon2PhaseV, english);
         case 8:
             return QStringLiteral("thmst");
         case 9:
-            return english ? QStringLiteral("Analog Inst.A/D ") : QStringLiteral("ｱﾅﾛｸﾞ指令A/D値");
+            return textFor(TextId::Mon2AnalogInput, english);
         case 10:
             return QStringLiteral("VM");
         default:
@@ -237,7 +237,7 @@ std::optional<QString> maintenanceHistoryText(qint32 h, const QStringList &lampC
     if (*b < kAlarmLamps)
         return lampCaptions.value(*b);
     // No lamp names bits 14 and 15; show the bit so the entry is not silently lost.
-    return (english ? QStringLiteral("Alarm %1") : QStringLiteral("アラーム%1")).arg(*b);
+    return (textFor(TextId::AlarmNumbered, english)).arg(*b);
 }
 
 }  // namespace views

@@ -3,14 +3,16 @@
 #include "AppGlobals.h"
 #include "DriveLink.h"
 #include "FileIo.h"
+#include "FunctionKeys.h"
 #include "MeasurePanel.h"
 #include "Numbers.h"
 #include "Prompt.h"
 #include "Requests.h"
+#include "Texts.h"
 #include "Twips.h"
+#include "WaveCapture.h"
 #include "WaveFile.h"
 #include "WaveMeasure.h"
-#include "WaveCapture.h"
 #include "WaveWidgets.h"
 #include "YomitoriChu.h"
 
@@ -59,11 +61,6 @@ const QColor kCursorColour[2] = {QColor(255, 0, 255), QColor(0, 255, 255)};
 // right of it move right to make room.
 constexpr int kPlotColumnWidth = 4200;
 
-QString pick(bool english, const char *en, const char *ja)
-{
-    return english ? QString::fromUtf8(en) : QString::fromUtf8(ja);
-}
-
 // The longest English items ("Previous+This", "Reverse Down") are wider than the boxes the
 // English layout gives the lists; a pixel or two less for all four lists keeps every item whole.
 void fitListFont(const std::array<QComboBox *, 4> &lists)
@@ -93,11 +90,10 @@ void fitListFont(const std::array<QComboBox *, 4> &lists)
 }  // namespace
 
 HMon::HMon(AppGlobals &g, DriveLink &link, Prompt &prompt, QWidget *parent)
-    : QWidget(parent), m_g(g), m_link(link), m_prompt(prompt)
+    : WorkWindow(QStringLiteral("3"), parent), m_g(g), m_link(link), m_prompt(prompt)
 {
     setObjectName(QStringLiteral("HMon"));
-    setProperty("tag", QStringLiteral("3"));
-    setWindowTitle(QStringLiteral("波形モニタ"));
+    setWindowTitle(textFor(TextId::WaveTitle, false));
     setMinimumSize(tw(kDesignedWidth), tw(kDesignedHeight));
     resize(tw(kDesignedWidth), tw(kDesignedHeight));
     QFont f = font();
@@ -147,9 +143,21 @@ HMon::HMon(AppGlobals &g, DriveLink &link, Prompt &prompt, QWidget *parent)
     installFilters();
     m_panel = new MeasurePanel(this);
     m_panel->installEventFilter(this);
+    // F1 runs, F2 opens, F3 saves; with any modifier, and again while held.
+    new FunctionKeys(
+        this, {1, 2, 3},
+        [this](int key) {
+            if (key == 1)
+                run();
+            else if (key == 2)
+                openFile();
+            else
+                saveFile();
+        },
+        FunctionKeys::Press::Any);
 
     m_link.setHandler(QStringLiteral("T"), [this] { OnWaveData(); });
-    m_link.setPollBuilder(QStringLiteral("3"), [this] {
+    m_link.setPollBuilder(tag(), [this] {
         return ReqT(m_g, CmbEdje->currentIndex(), CmbTrig->currentIndex(),
                     CmbStatus->currentIndex());
     });
@@ -340,15 +348,11 @@ void HMon::installFilters()
         w->installEventFilter(this);
 }
 
-void HMon::setMaintenanceView(bool) {}
-
-void HMon::adaptFamily(const QString &) {}
-
 void HMon::applyCaptions(bool english)
 {
-    setWindowTitle(pick(english, "Graphical Monitor", "波形モニタ"));
+    setWindowTitle(textFor(TextId::WaveTitle, english));
     if (!english) {
-        // The designed texts are the Japanese ones; only the file filter is written.
+        // The controls were built with the Japanese texts; only the file filter is set.
         m_filter = QStringLiteral("波形ﾃﾞｰﾀ(*.wva)|*.wva|CSV ﾌｧｲﾙ(*.csv)|*.csv");
         return;
     }
@@ -432,7 +436,7 @@ void HMon::run()
     if (!m_dialog)
         return;
     const bool en = m_g.english();
-    m_dialog->Label4->setText(pick(en, "Under the present measurement", "ﾄﾘｶﾞ待ち中"));
+    m_dialog->Label4->setText(textFor(TextId::ReadingWaitTrigger, en));
     m_dialog->Label1->setText(QString());
     m_dialog->LblT->setText(QString());
     m_dialog->setBarTwips(0);
@@ -448,9 +452,8 @@ void HMon::OnWaveData()
     const bool en = m_g.english();
     if (m_dialog) {
         if (r.block == 1) {
-            m_dialog->Label1->setText(pick(en, "Triggered", "Ｔｒｉｇｇｅｒｅｄ"));
-            m_dialog->Label4->setText(pick(en, "Inside [ it reads waveform data ]...",
-                                           "波形データを読み取り中 . . . . . ."));
+            m_dialog->Label1->setText(textFor(TextId::ReadingTriggered, en));
+            m_dialog->Label4->setText(textFor(TextId::ReadingData, en));
         }
         // A drive that repeats blocks must not push the progress past its scale.
         if (en)
@@ -684,19 +687,6 @@ int HMon::dialOf(QObject *watched) const
 
 bool HMon::handleKey(QObject *watched, int key)
 {
-    switch (key) {
-        case Qt::Key_F1:
-            run();
-            return true;
-        case Qt::Key_F2:
-            openFile();
-            return true;
-        case Qt::Key_F3:
-            saveFile();
-            return true;
-        default:
-            break;
-    }
     // Cursor keys, free in this window: "," and "." (also "<" and ">") move the active cursor
     // by one sample, "/" makes the other cursor active.
     if (m_cursorsOn) {
@@ -889,7 +879,7 @@ void HMon::resizeEvent(QResizeEvent *event)
 void HMon::fitFrame()
 {
     // In English the window is made taller (and wide enough for the wider list frame); the
-    // designed heights count the frame and its title.
+    // fixed heights count the frame and its title.
     const bool en = m_g.english();
     if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget())) {
         if (sub->isMinimized() || sub->isMaximized())
@@ -965,18 +955,17 @@ void HMon::askBand()
 {
     const bool en = m_g.english();
     for (;;) {
-        const QString text = m_prompt.inputBox(wave::measureText(wave::MeasureText::BandPrompt, en),
-                                               wave::measureText(wave::MeasureText::BandTitle, en),
-                                               num::formatGeneral(m_band).trimmed());
+        const QString text =
+            m_prompt.inputBox(textFor(TextId::BandPrompt, en), textFor(TextId::BandTitle, en),
+                              num::formatGeneral(m_band).trimmed());
         if (text.trimmed().isEmpty())
             return;  // cancelled
         if (const std::optional<double> percent = wave::bandPercentFrom(text)) {
             setBandPercent(*percent);
             return;
         }
-        m_prompt.message(wave::measureText(wave::MeasureText::BandInvalid, en),
-                         wave::measureText(wave::MeasureText::BandTitle, en), Prompt::Buttons::Ok,
-                         Prompt::Icon::Warning);
+        m_prompt.message(textFor(TextId::BandInvalid, en), textFor(TextId::BandTitle, en),
+                         Prompt::Buttons::Ok, Prompt::Icon::Warning);
     }
 }
 
@@ -1036,11 +1025,10 @@ QStringList HMon::measureNotes() const
     if (!m_reference)
         return notes;
     const bool en = m_g.english();
-    notes << wave::measureText(wave::MeasureText::ReferenceNote, en).arg(m_referenceName);
+    notes << textFor(TextId::ReferenceNote, en).arg(m_referenceName);
     if (m_band <= 0)
         return notes;
-    notes << wave::measureText(wave::MeasureText::BandNote, en)
-                 .arg(num::formatGeneral(m_band).trimmed());
+    notes << textFor(TextId::BandNote, en).arg(num::formatGeneral(m_band).trimmed());
     const wave::AlignedReference ref = wave::alignReference(*m_reference, m_g.TriggerPosition);
     for (int c = 0; c < 2; ++c)
         notes << wave::bandVerdict(c, wave::checkBand(m_g, ref, c, m_band), en);
@@ -1062,7 +1050,7 @@ void HMon::updateReadout()
 
 void HMon::showPanel()
 {
-    m_panel->setWindowTitle(wave::measureText(wave::MeasureText::PanelTitle, m_g.english()));
+    m_panel->setWindowTitle(textFor(TextId::PanelTitle, m_g.english()));
     if (!m_cursorsOn && !m_reference) {
         m_panel->hide();
         return;
@@ -1084,11 +1072,11 @@ QString HMon::captureText() const
     const bool en = m_g.english();
     const QString when = m_capturedAt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     if (!m_capturedFile.isEmpty())
-        return wave::measureText(wave::MeasureText::LoadedFromFile, en)
+        return textFor(TextId::LoadedFromFile, en)
             .arg(m_capturedFile + (when.isEmpty() ? QString() : QStringLiteral(", ") + when));
     if (m_capturedAt.isValid())
-        return wave::measureText(wave::MeasureText::Captured, en).arg(when);
-    return wave::measureText(wave::MeasureText::NotCaptured, en);
+        return textFor(TextId::Captured, en).arg(when);
+    return textFor(TextId::NotCaptured, en);
 }
 
 namespace {
@@ -1127,9 +1115,9 @@ QImage HMon::picture(int scale) const
     p.setFont(f);
     p.setPen(Qt::black);
     const bool en = m_g.english();
-    auto text = [en](wave::MeasureText id) { return wave::measureText(id, en); };
+    auto text = [en](TextId id) { return textFor(id, en); };
 
-    const QString caption = text(wave::MeasureText::Caption)
+    const QString caption = text(TextId::Caption)
                                 .arg(m_g.DriveFamily)
                                 .arg(wave::msPerSample(m_g.DialPosition[2]))
                                 .arg(CmbTrig->currentText(), CmbEdje->currentText())
@@ -1158,23 +1146,22 @@ QImage HMon::picture(int scale) const
         const int dial = m_g.DialPosition[c];
         const QString perDiv =
             dial >= 0 && dial <= 3
-                ? text(wave::MeasureText::PerDivision)
+                ? text(TextId::PerDivision)
                       .arg(LblTumamiIchi[4 * c + dial]->text(), LblTani[c]->text())
                 : QStringLiteral("-");
-        line(text(c == 0 ? wave::MeasureText::SpeedName : wave::MeasureText::TorqueName) +
-             QStringLiteral(": ") + perDiv);
+        line(text(c == 0 ? TextId::SpeedName : TextId::TorqueName) + QStringLiteral(": ") + perDiv);
     }
-    line(text(wave::MeasureText::Status) + QStringLiteral(": ") + CmbStatus->currentText());
+    line(text(TextId::Status) + QStringLiteral(": ") + CmbStatus->currentText());
     int sx = x;
     auto key = [&](const QColor &colour, const QString &s) {
         swatch(p, sx, y, colour, s);
         sx += 26 + p.fontMetrics().horizontalAdvance(s);
     };
-    key(kCurrentColour, text(wave::MeasureText::ThisTime));
+    key(kCurrentColour, text(TextId::ThisTime));
     if (CmbWave->currentIndex() == 0)
-        key(kPreviousColour, text(wave::MeasureText::Previous));
+        key(kPreviousColour, text(TextId::Previous));
     if (m_reference)
-        key(kReferenceColour, text(wave::MeasureText::Reference));
+        key(kReferenceColour, text(TextId::Reference));
     if (m_cursorsOn) {
         key(kCursorColour[0], QStringLiteral("A"));
         key(kCursorColour[1], QStringLiteral("B"));
@@ -1205,8 +1192,7 @@ QImage HMon::picture(int scale) const
 bool HMon::savePicture()
 {
     const bool en = m_g.english();
-    const QString name =
-        m_prompt.saveFileName(m_folder, wave::measureText(wave::MeasureText::PictureFilter, en));
+    const QString name = m_prompt.saveFileName(m_folder, textFor(TextId::PictureFilter, en));
     if (name.isEmpty())
         return false;
     QByteArray bytes;
@@ -1216,11 +1202,11 @@ bool HMon::savePicture()
     QString why;
     if (fileio::writeAtomically(name, bytes, &why))
         return true;
-    QString message = name + u'\r' + wave::measureText(wave::MeasureText::PictureNotSaved, en);
+    QString message = name + u'\r' + textFor(TextId::PictureNotSaved, en);
     if (!why.isEmpty())
         message += u'\r' + why;
-    m_prompt.message(message, wave::measureText(wave::MeasureText::ErrorTitle, en),
-                     Prompt::Buttons::Ok, Prompt::Icon::Critical);
+    m_prompt.message(message, textFor(TextId::ErrorTitle, en), Prompt::Buttons::Ok,
+                     Prompt::Icon::Critical);
     return false;
 }
 
@@ -1239,7 +1225,7 @@ int HMon::markerPx(int twips) const
 
 int HMon::inMarker(int twips) const
 {
-    // A pointer inside a marker, as it would lie in the marker at the designed size.
+    // A pointer inside a marker, as it would lie in the marker at scale 1.
     if (m_scale == 1)
         return twips;
     const int half = wave::kMarkerSize / 2;

@@ -2,10 +2,10 @@
 
 #include "WavePlot.h"
 #include "WaveRecord.h"
+#include "WorkWindow.h"
 
 #include <QDateTime>
 #include <QImage>
-#include <QWidget>
 #include <array>
 #include <optional>
 
@@ -24,16 +24,14 @@ class MeasurePanel;
 
 // The waveform monitor: capture set-up and RUN, the record's files, the three plots with their
 // markers and the three range dials.
-class HMon : public QWidget
+class HMon : public WorkWindow
 {
     Q_OBJECT
 public:
     HMon(AppGlobals &g, DriveLink &link, Prompt &prompt, QWidget *parent = nullptr);
 
     void setProgressDialog(YomitoriChu *dialog) { m_dialog = dialog; }
-    void setMaintenanceView(bool on);
-    void adaptFamily(const QString &family);
-    void applyCaptions(bool english);
+    void applyCaptions(bool english) override;
 
     // --- capture ---------------------------------------------------------------------------
     void run();         // RUN: CmdRun and F1; returns when the progress dialog is hidden
@@ -58,7 +56,7 @@ public:
     wave::DialLayout dialLayout() const;
     bool englishLayout() const { return m_englishLayout; }
 
-    // Controls, named as designed.
+    // Controls; each object name is its member's name, so tests and lookups find it.
     std::array<PlotPicture *, 3> Picture1{};
     QLabel *LblTrgView = nullptr;
     QLabel *LblCursor1 = nullptr;

@@ -3,17 +3,13 @@
 #include "FileIo.h"
 #include "Numbers.h"
 #include "Prompt.h"
+#include "Texts.h"
 
 #include <cmath>
 
 namespace wave {
 
 namespace {
-
-QString pick(bool english, const char *en, const char *ja)
-{
-    return english ? QString::fromUtf8(en) : QString::fromUtf8(ja);
-}
 
 }  // namespace
 
@@ -251,10 +247,9 @@ std::optional<LoadedRecord> openRecordFile(const AppGlobals &g, Prompt &prompt,
         if (r.outcome == ReadOutcome::Unreadable)
             return std::nullopt;
         const bool en = g.english();
-        prompt.message(
-            name + u'\r' +
-                pick(en, "It is not a file of waveform data.", "波形ﾃﾞｰﾀのﾌｧｲﾙではありません"),
-            pick(en, "error", "エラー"), Prompt::Buttons::Ok, Prompt::Icon::Critical);
+        prompt.message(name + u'\r' + textFor(TextId::WaveNotWaveFile, en),
+                       textFor(TextId::WaveNotWaveFileTitle, en), Prompt::Buttons::Ok,
+                       Prompt::Icon::Critical);
     }
 }
 
@@ -271,9 +266,8 @@ bool saveRecordFile(const AppGlobals &g, Prompt &prompt, const QString &folder,
     if (fileio::writeAtomically(name, content))
         return true;
     const bool en = g.english();
-    prompt.message(
-        name + u'\r' + pick(en, "The file could not be saved.", "ﾌｧｲﾙに保存できませんでした"),
-        pick(en, "Error", "エラー"), Prompt::Buttons::Ok, Prompt::Icon::Critical);
+    prompt.message(name + u'\r' + textFor(TextId::WaveFileNotSaved, en),
+                   textFor(TextId::ErrorTitle, en), Prompt::Buttons::Ok, Prompt::Icon::Critical);
     return false;
 }
 

@@ -1,6 +1,7 @@
 #include "WaveMeasure.h"
 
 #include "Numbers.h"
+#include "Texts.h"
 
 #include <QLocale>
 #include <QStringList>
@@ -10,57 +11,6 @@
 namespace wave {
 
 namespace {
-
-struct TextPair
-{
-    MeasureText id;
-    const char *english;
-    const char *japanese;
-};
-
-const TextPair kTexts[] = {
-    {MeasureText::Sample, "Sample", "サンプル"},
-    {MeasureText::Time, "Time [ms]", "時間 [ms]"},
-    {MeasureText::Speed, "Speed [rpm]", "速度 [rpm]"},
-    {MeasureText::Torque, "Torque [%]", "トルク [%]"},
-    {MeasureText::Status, "Status", "状態"},
-    {MeasureText::DeltaT, "Δt [ms]", "Δt [ms]"},
-    {MeasureText::Frequency, "1/Δt [Hz]", "1/Δt [Hz]"},
-    {MeasureText::DeltaSpeed, "ΔSpeed [rpm]", "Δ速度 [rpm]"},
-    {MeasureText::DeltaTorque, "ΔTorque [%]", "Δトルク [%]"},
-    {MeasureText::SpeedName, "Speed", "速度"},
-    {MeasureText::TorqueName, "Torque", "トルク"},
-    {MeasureText::WithinBand, "within band", "許容範囲内"},
-    {MeasureText::OutsideBand, "outside band at samples %1", "許容範囲外 (サンプル %1)"},
-    {MeasureText::NothingToCompare, "no samples to compare", "比較できるサンプルがありません"},
-    {MeasureText::MenuWaveform, "Waveform(&V)", "波形(&V)"},
-    {MeasureText::MenuCursors, "&Cursors", "カーソル(&C)"},
-    {MeasureText::MenuLoadReference, "&Load reference...", "基準波形を開く(&L)..."},
-    {MeasureText::MenuClearReference, "C&lear reference", "基準波形を消去(&R)"},
-    {MeasureText::MenuBand, "&Tolerance band...", "許容範囲(&T)..."},
-    {MeasureText::MenuSavePicture, "&Save picture...", "画像を保存(&S)..."},
-    {MeasureText::MenuCopyPicture, "C&opy picture", "画像をコピー(&O)"},
-    {MeasureText::PanelTitle, "Measurement", "測定"},
-    {MeasureText::ReferenceNote, "Reference: %1", "基準波形: %1"},
-    {MeasureText::BandNote, "Band: ±%1 % of full scale", "許容範囲: フルスケールの ±%1 %"},
-    {MeasureText::ThisTime, "This time", "今回"},
-    {MeasureText::Previous, "Previous", "前回"},
-    {MeasureText::Reference, "Reference", "基準波形"},
-    {MeasureText::PerDivision, "%1 %2/div", "%1 %2/目盛"},
-    {MeasureText::Caption, "%1   %2 ms/sample   trigger %3, %4, position %5",
-     "%1   %2 ms/サンプル   トリガ %3, %4, 位置 %5"},
-    {MeasureText::Captured, "captured %1", "測定 %1"},
-    {MeasureText::LoadedFromFile, "loaded from file %1", "ファイルから読込 %1"},
-    {MeasureText::NotCaptured, "not captured yet", "未測定"},
-    {MeasureText::BandPrompt, "Tolerance band around the reference, in % of full scale (0: off):",
-     "基準波形の許容範囲 (フルスケールの %、0 で解除):"},
-    {MeasureText::BandTitle, "Tolerance band", "許容範囲"},
-    {MeasureText::BandInvalid, "Enter a number from 0 to 100.",
-     "0 から 100 までの数値を入力してください。"},
-    {MeasureText::PictureFilter, "PNG image(*.png)|*.png", "PNG 画像(*.png)|*.png"},
-    {MeasureText::PictureNotSaved, "The picture could not be saved.", "画像を保存できませんでした"},
-    {MeasureText::ErrorTitle, "Error", "エラー"},
-};
 
 int clampSample(int sample)
 {
@@ -74,14 +24,6 @@ QString readoutNumber(double v)
 }
 
 }  // namespace
-
-QString measureText(MeasureText id, bool english)
-{
-    for (const TextPair &t : kTexts)
-        if (t.id == id)
-            return QString::fromUtf8(english ? t.english : t.japanese);
-    return QString();
-}
 
 std::optional<double> bandPercentFrom(const QString &text)
 {
@@ -143,21 +85,21 @@ int cursorPixel(int sample, int scale)
 
 QVector<ReadoutRow> readoutRows(const CursorReading &a, const CursorReading &b, bool english)
 {
-    auto text = [english](MeasureText id) { return measureText(id, english); };
+    auto text = [english](TextId id) { return textFor(id, english); };
     auto bit = [](bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); };
     const CursorDelta d = cursorDelta(a, b);
     return {
-        {text(MeasureText::Sample), QString::number(a.sample), QString::number(b.sample)},
-        {text(MeasureText::Time), readoutNumber(a.timeMs), readoutNumber(b.timeMs)},
-        {text(MeasureText::Speed), readoutNumber(a.speedRpm), readoutNumber(b.speedRpm)},
-        {text(MeasureText::Torque), readoutNumber(a.torquePercent), readoutNumber(b.torquePercent)},
-        {text(MeasureText::Status), bit(a.statusOn), bit(b.statusOn)},
-        {text(MeasureText::DeltaT), readoutNumber(d.dtMs), {}},
-        {text(MeasureText::Frequency),
+        {text(TextId::Sample), QString::number(a.sample), QString::number(b.sample)},
+        {text(TextId::Time), readoutNumber(a.timeMs), readoutNumber(b.timeMs)},
+        {text(TextId::Speed), readoutNumber(a.speedRpm), readoutNumber(b.speedRpm)},
+        {text(TextId::Torque), readoutNumber(a.torquePercent), readoutNumber(b.torquePercent)},
+        {text(TextId::Status), bit(a.statusOn), bit(b.statusOn)},
+        {text(TextId::DeltaT), readoutNumber(d.dtMs), {}},
+        {text(TextId::Frequency),
          d.frequencyHz ? readoutNumber(*d.frequencyHz) : QStringLiteral("-"),
          {}},
-        {text(MeasureText::DeltaSpeed), readoutNumber(d.dSpeedRpm), {}},
-        {text(MeasureText::DeltaTorque), readoutNumber(d.dTorquePercent), {}},
+        {text(TextId::DeltaSpeed), readoutNumber(d.dSpeedRpm), {}},
+        {text(TextId::DeltaTorque), readoutNumber(d.dTorquePercent), {}},
     };
 }
 
@@ -226,13 +168,13 @@ QString bandVerdict(int channel, const BandCheck &check, bool english)
 {
     QString verdict;
     if (check.compared == 0)
-        verdict = measureText(MeasureText::NothingToCompare, english);
+        verdict = textFor(TextId::NothingToCompare, english);
     else if (check.outside.isEmpty())
-        verdict = measureText(MeasureText::WithinBand, english);
+        verdict = textFor(TextId::WithinBand, english);
     else
-        verdict = measureText(MeasureText::OutsideBand, english).arg(compressRuns(check.outside));
-    const MeasureText name = channel == 0 ? MeasureText::SpeedName : MeasureText::TorqueName;
-    return measureText(name, english) + QStringLiteral(": ") + verdict;
+        verdict = textFor(TextId::OutsideBand, english).arg(compressRuns(check.outside));
+    const TextId name = channel == 0 ? TextId::SpeedName : TextId::TorqueName;
+    return textFor(name, english) + QStringLiteral(": ") + verdict;
 }
 
 int pictureScale(const QSize &available, const QSize &base)

@@ -108,52 +108,6 @@ QString compressRuns(const QVector<int> &samples);
 // not even that fits.
 int pictureScale(const QSize &available, const QSize &base);
 
-// --- texts --------------------------------------------------------------------------------------
-enum class MeasureText {
-    Sample,
-    Time,
-    Speed,
-    Torque,
-    Status,
-    DeltaT,
-    Frequency,
-    DeltaSpeed,
-    DeltaTorque,
-    SpeedName,
-    TorqueName,
-    WithinBand,
-    OutsideBand,  // %1: the samples
-    NothingToCompare,
-    // The Waveform menu of the main window.
-    MenuWaveform,
-    MenuCursors,
-    MenuLoadReference,
-    MenuClearReference,
-    MenuBand,
-    MenuSavePicture,
-    MenuCopyPicture,
-    // The readout panel and the picture.
-    PanelTitle,
-    ReferenceNote,  // %1: the file's name
-    BandNote,       // %1: the percentage
-    ThisTime,
-    Previous,
-    Reference,
-    PerDivision,     // %1: the value of a division, %2: its unit
-    Caption,         // %1 family, %2 ms per sample, %3 source, %4 edge, %5 position
-    Captured,        // %1: date and time
-    LoadedFromFile,  // %1: the file's name
-    NotCaptured,
-    // Asking for the band and saving a picture.
-    BandPrompt,
-    BandTitle,
-    BandInvalid,
-    PictureFilter,
-    PictureNotSaved,
-    ErrorTitle,
-};
-QString measureText(MeasureText id, bool english);
-
 // A tolerance band typed by the user: a number from 0 to 100 (0 switches the band off); none
 // for anything else.
 std::optional<double> bandPercentFrom(const QString &text);

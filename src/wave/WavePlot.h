@@ -10,7 +10,7 @@
 // Pure functions; the window paints and places what they return.
 namespace wave {
 
-// Designed places of the plots (left, top, width, height), index 0 speed, 1 torque, 2 status.
+// Places of the plots (left, top, width, height), index 0 speed, 1 torque, 2 status.
 constexpr int kPlotLeft = 120;
 constexpr int kPlotWidth = 3735;
 constexpr int kPlotTop[3] = {360, 2760, 5040};

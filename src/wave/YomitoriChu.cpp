@@ -1,6 +1,7 @@
 #include "YomitoriChu.h"
 
 #include "AppGlobals.h"
+#include "Texts.h"
 #include "Twips.h"
 
 #include <QCloseEvent>
@@ -10,7 +11,7 @@
 YomitoriChu::YomitoriChu(AppGlobals &g, QWidget *parent) : QDialog(parent), m_g(g)
 {
     setFixedSize(tw(4635), tw(2115));
-    setWindowTitle(QStringLiteral("波形モニタ"));
+    setWindowTitle(textFor(TextId::WaveTitle, false));
 
     auto label = [this](const char *name, const QString &text, QRect r) {
         auto *l = new QLabel(text, this);
@@ -21,13 +22,13 @@ YomitoriChu::YomitoriChu(AppGlobals &g, QWidget *parent) : QDialog(parent), m_g(
     Label4 = label("Label4", QString(), twRect(360, 120, 3960, 255));
     Label1 = label("Label1", QString(), twRect(360, 420, 3960, 255));
     Label2 = label("Label2", QStringLiteral("0"), twRect(360, 840, 600, 255));
-    Label3 = label("Label3", QStringLiteral("100％"), twRect(3960, 840, 600, 255));
+    Label3 = label("Label3", textFor(TextId::ReadingFull, false), twRect(3960, 840, 600, 255));
     LblT = label("LblT", QString(), twRect(360, 1080, 3855, 255));
     Label5 = label("Label5", QString(), twRect(360, 1080, 0, 255));
     Label5->setAutoFillBackground(true);
     Label5->setBackgroundRole(QPalette::Highlight);
 
-    CmdCancel = new QPushButton(QStringLiteral("キャンセル"), this);
+    CmdCancel = new QPushButton(textFor(TextId::ReadingCancel, false), this);
     CmdCancel->setObjectName(QStringLiteral("CmdCancel"));
     CmdCancel->setGeometry(twRect(1560, 1560, 1455, 375));
     connect(CmdCancel, &QPushButton::clicked, this, &YomitoriChu::cancel);
@@ -35,9 +36,9 @@ YomitoriChu::YomitoriChu(AppGlobals &g, QWidget *parent) : QDialog(parent), m_g(
 
 void YomitoriChu::applyCaptions(bool english)
 {
-    setWindowTitle(english ? QStringLiteral("Graphical Monitor") : QStringLiteral("波形モニタ"));
-    CmdCancel->setText(english ? QStringLiteral("Cancel") : QStringLiteral("キャンセル"));
-    Label3->setText(english ? QStringLiteral("100%") : QStringLiteral("100％"));
+    setWindowTitle(textFor(TextId::WaveTitle, english));
+    CmdCancel->setText(textFor(TextId::ReadingCancel, english));
+    Label3->setText(textFor(TextId::ReadingFull, english));
 }
 
 void YomitoriChu::setBarTwips(int twips)

@@ -1,7 +1,9 @@
 #include "Numbers.h"
 #include "SettingsFile.h"
 #include "TestMain.h"
+#include "Texts.h"
 
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 class TestCommon : public QObject
@@ -19,6 +21,7 @@ private Q_SLOTS:
     void settingsLayouts();
     void settingsFileMissingOrGarbage();
     void keyDigestIsStoredNotKey();
+    void everyTextInBothLanguages();
 };
 
 void TestCommon::numberReading_data()
@@ -169,6 +172,27 @@ void TestCommon::keyDigestIsStoredNotKey()
     QVERIFY(!stored.contains("open sesame"));
     QVERIFY(maintenance_key::equalDigests(stored, stored));
     QVERIFY(!maintenance_key::equalDigests(stored, stored.left(10)));
+}
+
+// Every id has a text in both languages with the same %1.. placeholders, so one arg() call
+// fills either language alike.
+void TestCommon::everyTextInBothLanguages()
+{
+    static const QRegularExpression placeholder(QStringLiteral("%\\d"));
+    auto placeholders = [](const QString &text) {
+        QStringList found;
+        for (const QRegularExpressionMatch &m : placeholder.globalMatch(text))
+            found << m.captured();
+        found.sort();
+        return found;
+    };
+    for (int i = 0; i < int(TextId::Count); ++i) {
+        const QString en = textFor(TextId(i), true);
+        const QString ja = textFor(TextId(i), false);
+        const QByteArray what = "id " + QByteArray::number(i) + ": " + en.toUtf8();
+        QVERIFY2(!en.isEmpty() && !ja.isEmpty(), what.constData());
+        QVERIFY2(placeholders(en) == placeholders(ja), what.constData());
+    }
 }
 
 KTV_TEST_MAIN(TestCommon)

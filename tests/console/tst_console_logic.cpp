@@ -1,7 +1,6 @@
 #include "ConsoleArgs.h"
 #include "ConsoleFormat.h"
 #include "ConsoleMain.h"
-#include "ConsoleTexts.h"
 #include "ParamDefaults.h"
 #include "ParamFile.h"
 #include "ParamWorkTexts.h"
@@ -81,7 +80,7 @@ DriveState sampleDrive(const QString &family = kDV730)
     s.programVersion = QStringLiteral("0.06");
     s.alarmWord = 0x1001 | 0x2000;  // bits 0, 12, 13
     // Signals are on while their bit is 0: input row 0 and output row 0 on, input rows 11 and
-    // 12 (designed ": OPEN") with bit 0.
+    // 12 (": OPEN" at start-up) with bit 0.
     s.ioWord = 0xFFFFFFFFu & ~((1u << 16) | (1u << 0) | (1u << 27) | (1u << 28));
     s.alarmHistory = {0x0C, 0, 0x2000, 0, 0, 0, 0, 0};
     return s;
@@ -132,7 +131,7 @@ private Q_SLOTS:
     void consoleModeSelection_data();
     void consoleModeSelection();
     void consoleMainRoutes();
-    void everyTextInBothLanguages();
+    void helpNamesSnapshot();
     void statusTextRows();
     void ioNamesFollowFamily();
     void statusJsonFields();
@@ -311,12 +310,8 @@ void TestConsoleLogic::consoleMainRoutes()
     }
 }
 
-void TestConsoleLogic::everyTextInBothLanguages()
+void TestConsoleLogic::helpNamesSnapshot()
 {
-    for (int id = 0; id < int(ConsoleText::End); ++id) {
-        QVERIFY2(!consoleText(ConsoleText(id), true).isEmpty(), qPrintable(QString::number(id)));
-        QVERIFY2(!consoleText(ConsoleText(id), false).isEmpty(), qPrintable(QString::number(id)));
-    }
     QVERIFY(helpText(true).contains(QStringLiteral("snapshot DIR")));
 }
 

@@ -2,6 +2,7 @@
 // on a real X server (Xvfb), the simulated drive behind a pseudo-terminal, and a second client
 // (this program again, with --take-focus) that takes the focus once the capture has begun.
 #include "AppGlobals.h"
+#include "Assembly.h"
 #include "DriveLink.h"
 #include "HMon.h"
 #include "LinkRig.h"
@@ -116,17 +117,18 @@ void TestE2eBackground::captureCompletesInTheBackground()
     QVERIFY2(host.open(dir.filePath(QStringLiteral("ttyBG")), &error), qPrintable(error));
     LinkRig<QtSerialLine> rig;
     auto &[g, line, prompt, link] = rig;
-    MDItbl window(g, link, prompt);
+    Assembly program(g, link, prompt);
+    MDItbl &window = program.window();
     link.setPortPath(host.portPath());
     StartupSettings settings;
     settings.language = QStringLiteral("English");
     window.show();
-    window.startUp(settings);
+    program.startUp(settings);
     window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&window, 10000));
     QVERIFY(QTest::qWaitFor([&] { return g.FamilyKnown == 1; }, 10000));
 
-    HMon *mon = window.hmon();
+    HMon *mon = program.hmon();
     window.mdiArea()->setActiveSubWindow(window.subWindowOf(mon));
     // Triggered by the speed rising through its level: the motor starts only once the program
     // is in the background.
@@ -139,7 +141,7 @@ void TestE2eBackground::captureCompletesInTheBackground()
     thief.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     bool background = false;
     int blocksInBackground = 0;
-    YomitoriChu *dialog = window.yomitoriChu();
+    YomitoriChu *dialog = program.yomitoriChu();
     connect(&link, &DriveLink::frameReceived, this, [&] {
         if (background && dialog->isVisible() && g.SamplingRunFlag == 1)
             ++blocksInBackground;

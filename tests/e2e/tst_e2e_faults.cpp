@@ -1,5 +1,6 @@
 #include "Alarm.h"
 #include "AppGlobals.h"
+#include "Assembly.h"
 #include "DriveLink.h"
 #include "E2eSession.h"
 #include "LinkRig.h"
@@ -216,7 +217,8 @@ struct InProcess : LinkRig<QtSerialLine, RetryPrompt>
     QTemporaryDir dir;
     SimDrive drive{SimDrive::Family::DV730, 7};
     PtyHost host{drive};
-    MDItbl window{g, link, prompt};
+    Assembly program{g, link, prompt};
+    MDItbl &window = program.window();
     QList<QByteArray> requests;
 
     bool start(QString *error)
@@ -230,11 +232,11 @@ struct InProcess : LinkRig<QtSerialLine, RetryPrompt>
         link.setPortPath(host.portPath());
         StartupSettings settings;
         settings.language = QStringLiteral("English");
-        window.startUp(settings);
+        program.startUp(settings);
         window.SetMaintenanceView(true);
         return true;
     }
-    Prm_Writ *editor() const { return window.prmWrit(); }
+    Prm_Writ *editor() const { return program.prmWrit(); }
 };
 
 // A full read and write through a line that loses every tenth answer, Retry answered each time:
@@ -305,7 +307,7 @@ void TestE2eFaults::alarmPollsUnderFaults()
     QString error;
     QVERIFY2(p.start(&error), qPrintable(error));
     QVERIFY(QTest::qWaitFor([&] { return p.g.FamilyKnown == 1; }, 20000));
-    p.window.mdiArea()->setActiveSubWindow(p.window.subWindowOf(p.window.alarm()));
+    p.window.mdiArea()->setActiveSubWindow(p.window.subWindowOf(p.program.alarm()));
     QVERIFY(QTest::qWaitFor([&] { return p.requests.contains("ALM"); }, 5000));
 
     p.drive.setFaults({.drop = 0.1, .corrupt = 0.05, .garbage = 0.2});

@@ -2,6 +2,7 @@
 // process, a drive peer on a pseudo-terminal that answers every request it gets (and, on demand,
 // sends a late status answer of its own), real timers.
 #include "AppGlobals.h"
+#include "Assembly.h"
 #include "DriveLink.h"
 #include "EEPROMWriteForm.h"
 #include "Framing.h"
@@ -72,23 +73,25 @@ private:
     void start(SimDrive::Family family);
     void readWithF4();
     void writeWithF5();
-    Prm_Writ *editor() const { return window->prmWrit(); }
+    Prm_Writ *editor() const { return program->prmWrit(); }
     QString expectedText(int n) const;
 
     std::unique_ptr<Peer> peer;
     std::unique_ptr<LinkRig<QtSerialLine>> rig;
-    std::unique_ptr<MDItbl> window;
+    std::unique_ptr<Assembly> program;
+    MDItbl *window = nullptr;
 };
 
 void TestE2eOneLine::init()
 {
     rig = std::make_unique<LinkRig<QtSerialLine>>();
-    window = std::make_unique<MDItbl>(rig->g, rig->link, rig->prompt);
+    program = std::make_unique<Assembly>(rig->g, rig->link, rig->prompt);
+    window = &program->window();
 }
 
 void TestE2eOneLine::cleanup()
 {
-    window.reset();
+    program.reset();
     rig.reset();
     peer.reset();
 }
@@ -112,7 +115,7 @@ void TestE2eOneLine::start(SimDrive::Family family)
     StartupSettings settings;
     settings.language = QStringLiteral("English");
     window->show();
-    window->startUp(settings);
+    program->startUp(settings);
     QVERIFY(QTest::qWaitFor([this] { return rig->g.FamilyKnown == 1; }, 10000));
     QCOMPARE(rig->g.DriveFamily, SimDrive::familyText(family));
     for (const QList<QVariant> &f : families)
@@ -142,7 +145,7 @@ void TestE2eOneLine::readWithF4()
 
 void TestE2eOneLine::writeWithF5()
 {
-    EEPROMWriteForm *notice = window->eepromWriteForm();
+    EEPROMWriteForm *notice = program->eepromWriteForm();
     QTest::keyClick(editor(), Qt::Key_F5);
     QVERIFY(notice->isVisible());
     QVERIFY(QTest::qWaitFor([&] { return !notice->isVisible(); }, 10000));

@@ -1,4 +1,5 @@
 #include "AppGlobals.h"
+#include "Assembly.h"
 #include "ChangeJournal.h"
 #include "DriveLink.h"
 #include "EEPROMWriteForm.h"
@@ -39,7 +40,7 @@ private:
     void start();
     void readAll();
     void writeAll();
-    Prm_Writ *editor() const { return window->prmWrit(); }
+    Prm_Writ *editor() const { return program->prmWrit(); }
     QString expectedText(int n) const;
 
     QTemporaryDir dir;
@@ -47,7 +48,8 @@ private:
     std::unique_ptr<PtyHost> host;
     QByteArrayList requests;  // as the drive received them
     std::unique_ptr<LinkRig<QtSerialLine>> rig;
-    std::unique_ptr<MDItbl> window;
+    std::unique_ptr<Assembly> program;
+    MDItbl *window = nullptr;
 };
 
 void TestE2eParamWork::init()
@@ -55,12 +57,13 @@ void TestE2eParamWork::init()
     QVERIFY(dir.isValid());
     requests.clear();
     rig = std::make_unique<LinkRig<QtSerialLine>>();
-    window = std::make_unique<MDItbl>(rig->g, rig->link, rig->prompt);
+    program = std::make_unique<Assembly>(rig->g, rig->link, rig->prompt);
+    window = &program->window();
 }
 
 void TestE2eParamWork::cleanup()
 {
-    window.reset();
+    program.reset();
     rig.reset();
     host.reset();
     drive.reset();
@@ -77,8 +80,8 @@ void TestE2eParamWork::start()
     rig->link.setPortPath(host->portPath());
     StartupSettings settings;
     settings.language = QStringLiteral("English");
-    window->startUp(settings);
-    QFile::remove(window->paramWork()->journal().path());
+    program->startUp(settings);
+    QFile::remove(program->paramWork()->journal().path());
     QVERIFY(QTest::qWaitFor([this] { return rig->g.FamilyKnown == 1; }, 10000));
 }
 
@@ -101,7 +104,7 @@ void TestE2eParamWork::readAll()
 
 void TestE2eParamWork::writeAll()
 {
-    EEPROMWriteForm *notice = window->eepromWriteForm();
+    EEPROMWriteForm *notice = program->eepromWriteForm();
     QTest::keyClick(editor(), Qt::Key_F5);
     QVERIFY(notice->isVisible());
     QVERIFY(QTest::qWaitFor([&] { return !notice->isVisible(); }, 10000));
@@ -119,7 +122,7 @@ void TestE2eParamWork::journalThenRevertRestoresTheDrive()
     QCOMPARE(drive->param(3), old3 + 7);
 
     // One line per changed parameter, old value from the read, new as written.
-    QFile file(window->paramWork()->journal().path());
+    QFile file(program->paramWork()->journal().path());
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = file.readAll().split('\n');
     QCOMPARE(lines.size(), 3);  // two lines and the end
@@ -135,15 +138,15 @@ void TestE2eParamWork::journalThenRevertRestoresTheDrive()
     window->parameterAction(MDItbl::ParamItem::Revert)->trigger();
     QCOMPARE(editor()->TxtPrm[3]->text(), QString::number(old3));
     QCOMPARE(editor()->TxtPrm[8]->text(), QString::number(old8));
-    QCOMPARE(window->paramWork()->state().editedCount(), 2);
+    QCOMPARE(program->paramWork()->state().editedCount(), 2);
     writeAll();
     QCOMPARE(drive->param(3), old3);
     QCOMPARE(drive->param(8), old8);
     for (int n = 0; n < 90; ++n)
         editor()->TxtPrm[n]->setText(QStringLiteral("0"));
     readAll();
-    QCOMPARE(window->paramWork()->journal().writes().size(), 2);
-    QCOMPARE(window->paramWork()->journal().writes().first().changes.first().newText,
+    QCOMPARE(program->paramWork()->journal().writes().size(), 2);
+    QCOMPARE(program->paramWork()->journal().writes().first().changes.first().newText,
              QString::number(old3));
     QCOMPARE(rig->prompt.pending(), 0);
     QVERIFY(rig->prompt.shown.isEmpty());
@@ -152,7 +155,7 @@ void TestE2eParamWork::journalThenRevertRestoresTheDrive()
 void TestE2eParamWork::compareDriveWithDefaults()
 {
     start();
-    ParamCompareWindow *compare = window->paramCompare();
+    ParamCompareWindow *compare = program->paramCompare();
     compare->setSources(ParamCompareWindow::Source::Drive, ParamCompareWindow::Source::Defaults);
     compare->CmdCompare->click();
     QVERIFY(QTest::qWaitFor([&] { return !compare->reading(); }, 10000));

@@ -1,4 +1,5 @@
 #include "AppGlobals.h"
+#include "Assembly.h"
 #include "DriveLink.h"
 #include "EEPROMWriteForm.h"
 #include "LinkRig.h"
@@ -36,7 +37,7 @@ private:
     void plugDrive(SimDrive::Family family);
     void start(SimDrive::Family family, bool maintenance);
     void readAll();
-    Prm_Writ *editor() const { return window->prmWrit(); }
+    Prm_Writ *editor() const { return program->prmWrit(); }
     QString expectedText(int n) const;
     int lastParam() const { return rig->g.isDV730() ? 89 : 79; }
 
@@ -45,7 +46,8 @@ private:
     std::unique_ptr<PtyHost> host;
     QByteArrayList requests;  // as the drive received them
     std::unique_ptr<LinkRig<QtSerialLine>> rig;
-    std::unique_ptr<MDItbl> window;
+    std::unique_ptr<Assembly> program;
+    MDItbl *window = nullptr;
 };
 
 void TestE2eTransfer::init()
@@ -53,12 +55,13 @@ void TestE2eTransfer::init()
     QVERIFY(dir.isValid());
     requests.clear();
     rig = std::make_unique<LinkRig<QtSerialLine>>();
-    window = std::make_unique<MDItbl>(rig->g, rig->link, rig->prompt);
+    program = std::make_unique<Assembly>(rig->g, rig->link, rig->prompt);
+    window = &program->window();
 }
 
 void TestE2eTransfer::cleanup()
 {
-    window.reset();
+    program.reset();
     rig.reset();
     host.reset();
     drive.reset();
@@ -83,7 +86,7 @@ void TestE2eTransfer::start(SimDrive::Family family, bool maintenance)
     rig->link.setPortPath(host->portPath());
     StartupSettings settings;
     settings.language = QStringLiteral("English");
-    window->startUp(settings);
+    program->startUp(settings);
     if (maintenance)
         window->SetMaintenanceView(true);
     QVERIFY(QTest::qWaitFor([this] { return rig->g.FamilyKnown == 1; }, 10000));
@@ -127,10 +130,10 @@ void TestE2eTransfer::readWriteReadBackAcrossRestart()
     const qint32 changed = drive->param(3) + 7;
     editor()->TxtPrm[3]->setText(QString::number(changed));
     editor()->TxtPrm[60]->setText(QStringLiteral("1000"));
-    EEPROMWriteForm *notice = window->eepromWriteForm();
+    EEPROMWriteForm *notice = program->eepromWriteForm();
     // Status words from the acknowledgement on (each is seen before it can end the wait).
     QList<quint32> waiting;
-    connect(window->statusHandler(), &StatusHandler::statusFlags, this, [&](quint32 word) {
+    connect(program->statusHandler(), &StatusHandler::statusFlags, this, [&](quint32 word) {
         if (rig->g.EepWriteState == 2 && notice->isVisible())
             waiting << word;
     });
@@ -184,7 +187,7 @@ void TestE2eTransfer::motorTypeMismatchNoLeavesDriveAlone()
     QCOMPARE(drive->param(3), before3);
     QCOMPARE(drive->param(65), type);
     QVERIFY(editor()->CmdRW[1]->isEnabled());
-    QVERIFY(!window->eepromWriteForm()->isVisible());
+    QVERIFY(!program->eepromWriteForm()->isVisible());
 }
 
 KTV_TEST_MAIN(TestE2eTransfer)

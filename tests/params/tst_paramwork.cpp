@@ -5,7 +5,6 @@
 #include "ParamDefaults.h"
 #include "ParamFile.h"
 #include "ParamSearch.h"
-#include "ParamWorkTexts.h"
 #include "TestMain.h"
 
 #include <QFile>

@@ -1,4 +1,5 @@
 #include "AppGlobals.h"
+#include "Assembly.h"
 #include "ChangeJournal.h"
 #include "DriveLink.h"
 #include "JournalView.h"
@@ -50,8 +51,8 @@ private:
     void start(const QString &language = QStringLiteral("English"));
     void feed(const QByteArray &frame) { rig->line.feed(frame); }
     QByteArray sent() const { return command(rig->line.last()); }
-    Prm_Writ *editor() const { return window->prmWrit(); }
-    ParamCompareWindow *compare() const { return window->paramCompare(); }
+    Prm_Writ *editor() const { return program->prmWrit(); }
+    ParamCompareWindow *compare() const { return program->paramCompare(); }
     int mark(int n) const { return editor()->TxtPrm[n]->property("editMark").toInt(); }
     void readAll();
     QString writeFile(const QList<qint32> &values);
@@ -60,18 +61,20 @@ private:
 
     QTemporaryDir dir;
     std::unique_ptr<LinkRig<>> rig;
-    std::unique_ptr<MDItbl> window;
+    std::unique_ptr<Assembly> program;
+    MDItbl *window = nullptr;
 };
 
 void TestParamWorkWindow::init()
 {
     rig = std::make_unique<LinkRig<>>();
-    window = std::make_unique<MDItbl>(rig->g, rig->link, rig->prompt);
+    program = std::make_unique<Assembly>(rig->g, rig->link, rig->prompt);
+    window = &program->window();
 }
 
 void TestParamWorkWindow::cleanup()
 {
-    window.reset();
+    program.reset();
     rig.reset();
 }
 
@@ -79,8 +82,8 @@ void TestParamWorkWindow::start(const QString &language)
 {
     StartupSettings settings;
     settings.language = language;
-    window->startUp(settings);
-    QFile::remove(window->paramWork()->journal().path());
+    program->startUp(settings);
+    QFile::remove(program->paramWork()->journal().path());
     feed(frames::status("DV410", 0, 7));
     QCOMPARE(rig->g.DriveFamily, QStringLiteral("DV410"));
 }
@@ -208,7 +211,7 @@ void TestParamWorkWindow::marksAcrossReadEditLoadWriteAndFamily()
 {
     using Mark = params::EditState::Mark;
     start();
-    QLabel *counter = window->paramWork()->counter();
+    QLabel *counter = program->paramWork()->counter();
     editor()->TxtPrm[4]->setText(QStringLiteral("5"));
     QCOMPARE(mark(4), int(Mark::Edited));
     readAll();
@@ -249,7 +252,7 @@ void TestParamWorkWindow::marksAcrossReadEditLoadWriteAndFamily()
     QCOMPARE(mark(3), int(Mark::Written));
     QCOMPARE(mark(65), int(Mark::Clean));  // block 1 is not written outside maintenance
     QVERIFY(counter->text().isEmpty());
-    const QList<params::JournalWrite> writes = window->paramWork()->journal().writes();
+    const QList<params::JournalWrite> writes = program->paramWork()->journal().writes();
     QCOMPARE(writes.size(), 1);
     QCOMPARE(writes[0].family, QStringLiteral("DV410"));
     QCOMPARE(writes[0].motorCode, 1);
@@ -257,7 +260,7 @@ void TestParamWorkWindow::marksAcrossReadEditLoadWriteAndFamily()
     QCOMPARE(writes[0].changes[3].oldText, QStringLiteral("9"));
     QCOMPARE(writes[0].changes[3].newText, QStringLiteral("40"));
     window->parameterAction(MDItbl::ParamItem::Journal)->trigger();
-    QTreeWidget *list = window->journalView()->LstWrites;
+    QTreeWidget *list = program->journalView()->LstWrites;
     QCOMPARE(list->topLevelItemCount(), 1);
     QVERIFY(list->topLevelItem(0)->text(0).contains(QStringLiteral("DV410")));
     QCOMPARE(list->topLevelItem(0)->child(3)->text(0),
@@ -271,7 +274,7 @@ void TestParamWorkWindow::marksAcrossReadEditLoadWriteAndFamily()
              QStringLiteral("The drive is now a DV730. 1 edited values have not been written to "
                             "the drive. Save them to a parameter file first?"));
     QCOMPARE(rig->prompt.shown.last().defaultAnswer, Prompt::Answer::No);
-    QCOMPARE(window->paramWork()->state().family(), QStringLiteral("DV730"));
+    QCOMPARE(program->paramWork()->state().family(), QStringLiteral("DV730"));
     for (int n = 0; n < 90; ++n)
         QCOMPARE(mark(n), int(Mark::Clean));
     // The same family again (after a time-out, say) asks nothing and keeps the marks.
@@ -301,7 +304,7 @@ void TestParamWorkWindow::findByNumberAndName()
     QFETCH(QList<int>, boxes);
     start(language);
     window->show();
-    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    QVERIFY(QTest::qWaitForWindowActive(window));
     for (int i = 0; i < queries.size(); ++i) {
         rig->prompt.answerText(queries[i]);
         // Ctrl+F in the editor, from a box on another page.
@@ -310,7 +313,7 @@ void TestParamWorkWindow::findByNumberAndName()
         QTest::keyClick(editor()->TxtPrm[25], Qt::Key_F, Qt::ControlModifier);
         QCOMPARE(rig->prompt.shown.last().kind, QStringLiteral("input"));
         QCOMPARE(editor()->SSTabPrm->currentIndex(), boxes[i] / 10);
-        QCOMPARE(window->paramWork()->lastFocusedBox(), boxes[i]);
+        QCOMPARE(program->paramWork()->lastFocusedBox(), boxes[i]);
         QCOMPARE(QApplication::focusWidget(), editor()->TxtPrm[boxes[i]]);
     }
     const bool en = language == QLatin1String("English");
@@ -391,7 +394,7 @@ void TestParamWorkWindow::resetAndNonDefaultList()
     window->parameterAction(MDItbl::ParamItem::ResetOne)->trigger();
     QCOMPARE(rig->prompt.texts().last(), QStringLiteral("Click the box of a parameter first."));
     window->show();
-    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    QVERIFY(QTest::qWaitForWindowActive(window));
     editor()->TxtPrm[2]->setFocus();
     window->parameterAction(MDItbl::ParamItem::ResetOne)->trigger();
     QCOMPARE(editor()->TxtPrm[2]->text(), QStringLiteral("10"));
@@ -402,7 +405,7 @@ void TestParamWorkWindow::resetAndNonDefaultList()
         QCOMPARE(editor()->TxtPrm[n]->text(),
                  n == 2 || n == 3 ? QStringLiteral("10") : QStringLiteral("0"));
     QCOMPARE(editor()->TxtPrm[10]->text(), QStringLiteral("30"));  // other pages untouched
-    QCOMPARE(window->paramWork()->counter()->text(), QStringLiteral("9 edited, not written"));
+    QCOMPARE(program->paramWork()->counter()->text(), QStringLiteral("9 edited, not written"));
 
     const QString path = dir.filePath(QStringLiteral("nondefault.txt"));
     rig->prompt.answerText(path);

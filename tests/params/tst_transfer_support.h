@@ -11,7 +11,7 @@
 #include <QString>
 #include <QStringList>
 
-// The editor's boxes and buttons as the transfer reaches them, with the designed DV410 tags.
+// The editor's boxes and buttons as the transfer reaches them, with the start-up DV410 tags.
 struct FakeEditor
 {
     QStringList text = QStringList(90, QStringLiteral("0"));

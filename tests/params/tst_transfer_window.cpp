@@ -1,5 +1,6 @@
 #include "Alarm.h"
 #include "AppGlobals.h"
+#include "Assembly.h"
 #include "CommComm.h"
 #include "DriveLink.h"
 #include "EEPROMWriteForm.h"
@@ -53,22 +54,24 @@ private:
         feed(frames::status("DV410", word, 7));
     }
     QByteArray sent() const { return command(rig->line.last()); }
-    Prm_Writ *editor() const { return window->prmWrit(); }
+    Prm_Writ *editor() const { return program->prmWrit(); }
     void readAll();
 
     std::unique_ptr<LinkRig<>> rig;
-    std::unique_ptr<MDItbl> window;
+    std::unique_ptr<Assembly> program;
+    MDItbl *window = nullptr;
 };
 
 void TestTransferWindow::init()
 {
     rig = std::make_unique<LinkRig<>>();
-    window = std::make_unique<MDItbl>(rig->g, rig->link, rig->prompt);
+    program = std::make_unique<Assembly>(rig->g, rig->link, rig->prompt);
+    window = &program->window();
 }
 
 void TestTransferWindow::cleanup()
 {
-    window.reset();
+    program.reset();
     rig.reset();
 }
 
@@ -76,12 +79,12 @@ void TestTransferWindow::start(bool maintenance)
 {
     StartupSettings settings;
     settings.language = QStringLiteral("English");
-    window->startUp(settings);
+    program->startUp(settings);
     if (maintenance)
         window->SetMaintenanceView(true);
     QCOMPARE(sent(), QByteArray("S"));
     status(0);
-    QCOMPARE(window->titleBar()->LblMSEL->text(), QStringLiteral("MQM-20-B01"));
+    QCOMPARE(program->titleBar()->LblMSEL->text(), QStringLiteral("MQM-20-B01"));
     QVERIFY(editor()->CmdRW[0]->isEnabled());
     QVERIFY(!editor()->CmdRW[1]->isEnabled());
 }
@@ -118,7 +121,7 @@ void TestTransferWindow::readEditWriteAndEepromNotice()
     editor()->TxtPrm[3]->setText(QStringLiteral("77"));
     editor()->TxtPrm[60]->setText(QStringLiteral("1000"));
     editor()->TxtPrm[65]->setText(QStringLiteral("5"));  // the drive's motor code 1
-    EEPROMWriteForm *notice = window->eepromWriteForm();
+    EEPROMWriteForm *notice = program->eepromWriteForm();
     QVERIFY(!notice->isVisible());
     editor()->CmdRW[1]->click();
     QVERIFY(notice->isVisible());
@@ -153,12 +156,12 @@ void TestTransferWindow::lostWriteHidesNoticeAndDisablesButtons()
     editor()->CmdRW[1]->click();
     answerPoll();
     QVERIFY(sent().startsWith("W;00;"));
-    QVERIFY(window->eepromWriteForm()->isVisible());
+    QVERIFY(program->eepromWriteForm()->isVisible());
     rig->prompt.answer(Prompt::Answer::Cancel);
     for (int i = 0; i < 16; ++i)
         rig->link.tick();
     QCOMPARE(rig->prompt.texts(), QStringList{"Communication went wrong."});
-    QVERIFY(!window->eepromWriteForm()->isVisible());
+    QVERIFY(!program->eepromWriteForm()->isVisible());
     QVERIFY(!editor()->CmdRW[0]->isEnabled());
     QVERIFY(!editor()->CmdRW[1]->isEnabled());
     // The next status answer re-adapts and reading is possible again.
@@ -213,10 +216,10 @@ void TestTransferWindow::familyAdaptationAcrossWindows()
     QFETCH(QString, tag15);
     StartupSettings settings;
     settings.language = QStringLiteral("English");
-    window->startUp(settings);
+    program->startUp(settings);
     if (maintenance)
         window->SetMaintenanceView(true);
-    const QString designedInput0 = window->ioMon()->LblIO[0]->text();
+    const QString designedInput0 = program->ioMon()->LblIO[0]->text();
     for (const QString &family : families)
         feed(frames::status(family, 0, 7));
 
@@ -224,17 +227,17 @@ void TestTransferWindow::familyAdaptationAcrossWindows()
     QCOMPARE(rig->g.DriveFamily, families.last());
     QVERIFY(editor()->CmdRW[0]->isEnabled());
     QVERIFY(!editor()->CmdRW[1]->isEnabled());
-    Mon2 *mon2 = window->mon2();
+    Mon2 *mon2 = program->mon2();
     QCOMPARE(!mon2->LblDt[9]->isHidden(), dv730Rows);
     QCOMPARE(!mon2->DtCaption[9]->isHidden(), dv730Rows);
     QCOMPARE(!mon2->LblDt[10]->isHidden(), vmRow);
     QCOMPARE(!mon2->DtCaption[10]->isHidden(), vmRow);
-    QCOMPARE(!window->alarm()->CmdPCL->isHidden(), dv730Rows);
-    QCOMPARE(!window->commComm()->CmdJOG[3]->isHidden(), dv730Rows);
-    QCOMPARE(!window->commComm()->CmdJOG[4]->isHidden(), dv730Rows);
-    QCOMPARE(window->commComm()->CmbMON->itemText(3), monitor3);
-    QCOMPARE(!window->subWindowOf(window->menteAlarm())->isHidden(), history);
-    QCOMPARE(window->ioMon()->LblIO[0]->text(), input0.isEmpty() ? designedInput0 : input0);
+    QCOMPARE(!program->alarm()->CmdPCL->isHidden(), dv730Rows);
+    QCOMPARE(!program->commComm()->CmdJOG[3]->isHidden(), dv730Rows);
+    QCOMPARE(!program->commComm()->CmdJOG[4]->isHidden(), dv730Rows);
+    QCOMPARE(program->commComm()->CmbMON->itemText(3), monitor3);
+    QCOMPARE(!window->subWindowOf(program->menteAlarm())->isHidden(), history);
+    QCOMPARE(program->ioMon()->LblIO[0]->text(), input0.isEmpty() ? designedInput0 : input0);
     QCOMPARE(editor()->boxTag(15), tag15);
 }
 

@@ -1,5 +1,6 @@
 #include "Alarm.h"
 #include "AppGlobals.h"
+#include "Assembly.h"
 #include "DriveLink.h"
 #include "HMon.h"
 #include "LinkRig.h"
@@ -29,16 +30,18 @@ namespace {
 
 struct Shell : LinkRig<>
 {
-    std::unique_ptr<MDItbl> window;
+    std::unique_ptr<Assembly> program;
+    MDItbl *window = nullptr;
 
     explicit Shell(const QString &language = QStringLiteral("English"), bool maintenance = false)
     {
         StartupSettings settings;
         settings.language = language;
         settings.maintenance = maintenance;
-        window = std::make_unique<MDItbl>(g, link, prompt);
+        program = std::make_unique<Assembly>(g, link, prompt);
+        window = &program->window();
         window->show();
-        window->startUp(settings);
+        program->startUp(settings);
     }
     QList<QMdiSubWindow *> subs() const { return window->mdiArea()->subWindowList(); }
     QMdiSubWindow *sub(QWidget *content) const { return window->subWindowOf(content); }
@@ -110,8 +113,8 @@ void TestArrangement::tileCascadeAndStandardLayout()
     const QList<QRect> designed = s.geometries();
     const QSize mainSize = s.window->size();
     // Someone has moved and minimised windows and resized the main window.
-    s.sub(s.window->hmon())->move(300, 200);
-    s.sub(s.window->alarm())->showMinimized();
+    s.sub(s.program->hmon())->move(300, 200);
+    s.sub(s.program->alarm())->showMinimized();
     s.window->resize(500, 400);
 
     s.window->mnuWindowTile->trigger();
@@ -121,7 +124,7 @@ void TestArrangement::tileCascadeAndStandardLayout()
             shown << sub;
     QCOMPARE(shown.size(), 7);  // the minimised one is back among them
     for (int i = 0; i < shown.size(); ++i) {
-        // Each at its designed size, none over another.
+        // Each at its start-up size, none over another.
         QCOMPARE(shown[i]->size(), designed[s.subs().indexOf(shown[i])].size());
         for (int j = i + 1; j < shown.size(); ++j)
             QVERIFY2(!shown[i]->geometry().intersects(shown[j]->geometry()),
@@ -141,8 +144,8 @@ void TestArrangement::tileCascadeAndStandardLayout()
     s.window->mnuWindowStandard->trigger();
     QCOMPARE(s.geometries(), designed);
     QCOMPARE(s.window->size(), mainSize);
-    QVERIFY(!s.sub(s.window->alarm())->isMinimized());
-    QVERIFY(!s.sub(s.window->menteAlarm())->isVisible());
+    QVERIFY(!s.sub(s.program->alarm())->isMinimized());
+    QVERIFY(!s.sub(s.program->menteAlarm())->isVisible());
 }
 
 void TestArrangement::remembersBetweenRuns()
@@ -152,20 +155,20 @@ void TestArrangement::remembersBetweenRuns()
     {
         Shell s;
         designed = s.geometries();
-        s.sub(s.window->hmon())->move(210, 140);
+        s.sub(s.program->hmon())->move(210, 140);
         s.window->resize(640, 480);
         mainGeometry = s.window->geometry();
         s.window->rememberLayout();  // as the program does when it ends
     }
     {
         Shell s;
-        QCOMPARE(s.sub(s.window->hmon())->pos(), QPoint(210, 140));
+        QCOMPARE(s.sub(s.program->hmon())->pos(), QPoint(210, 140));
         QCOMPARE(s.window->size(), mainGeometry.size());
-        QCOMPARE(s.sub(s.window->prmWrit())->geometry(), designed[5]);
+        QCOMPARE(s.sub(s.program->prmWrit())->geometry(), designed[5]);
         s.window->mnuWindowStandard->trigger();
         QCOMPARE(s.geometries(), designed);
     }
-    // Nothing remembered: the start-up as designed.
+    // Nothing remembered: the start-up places.
     arrangement::forget();
     Shell s;
     QCOMPARE(s.geometries(), designed);
@@ -201,7 +204,7 @@ void TestArrangement::everythingReachable()
     QMdiArea *area = s.window->mdiArea();
     const QSize reach(area->horizontalScrollBar()->maximum() + area->viewport()->width(),
                       area->verticalScrollBar()->maximum() + area->viewport()->height());
-    QList<QWidget *> parts{s.window->prmWrit()->CmdRW[1], s.window->titleBar()};
+    QList<QWidget *> parts{s.program->prmWrit()->CmdRW[1], s.program->titleBar()};
     for (QMdiSubWindow *sub : s.subs())
         if (sub->isVisible())
             parts << sub;
@@ -270,8 +273,8 @@ void TestArrangement::qtTextsFollowTheLanguage()
     QCOMPARE(box.button(QDialogButtonBox::Cancel)->text(), cancel);
     // A label with half-width kana and one with Latin letters, each behind the same digits, are
     // drawn in one font in Japanese.
-    QLabel *kana = s.window->prmWrit()->LblMaxMin[6];
-    QLabel *digits = s.window->titleBar()->Lblsoft1;
+    QLabel *kana = s.program->prmWrit()->LblMaxMin[6];
+    QLabel *digits = s.program->titleBar()->Lblsoft1;
     const QString family = QFontInfo(kana->font()).family();
     QCOMPARE(QFontInfo(digits->font()).family(), family);
     if (!english) {

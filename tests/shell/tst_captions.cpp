@@ -1,5 +1,6 @@
 #include "Alarm.h"
 #include "AppGlobals.h"
+#include "Assembly.h"
 #include "CommComm.h"
 #include "CommProp.h"
 #include "DriveLink.h"
@@ -38,7 +39,8 @@ namespace {
 // The whole program in one language: main window, link on a fake line, scripted prompts.
 struct Program : LinkRig<>
 {
-    std::unique_ptr<MDItbl> window;
+    std::unique_ptr<Assembly> program;
+    MDItbl *window = nullptr;
 
     explicit Program(const QString &language,
                      SerialLine::OpenResult portResult = SerialLine::OpenResult::Ok,
@@ -50,26 +52,27 @@ struct Program : LinkRig<>
         line.openFailures.insert(QStringLiteral("/dev/ttyS0"), portResult);
         if (portResult != SerialLine::OpenResult::Ok)
             prompt.answer(Prompt::Answer::Ok);
-        window = std::make_unique<MDItbl>(g, link, prompt);
+        program = std::make_unique<Assembly>(g, link, prompt);
+        window = &program->window();
         window->show();
-        window->startUp(settings);
+        program->startUp(settings);
     }
 
     QWidget *form(const QString &name) const
     {
-        const std::map<QString, QWidget *> forms{{"MDItbl", window.get()},
-                                                 {"TitleBar", window->titleBar()},
-                                                 {"HMon", window->hmon()},
-                                                 {"CommComm", window->commComm()},
-                                                 {"Mon2", window->mon2()},
-                                                 {"Alarm", window->alarm()},
-                                                 {"Prm_Writ", window->prmWrit()},
-                                                 {"IOMon", window->ioMon()},
-                                                 {"MenteAlarm", window->menteAlarm()},
-                                                 {"CommProp", window->commProp()},
-                                                 {"Version", window->version()},
-                                                 {"YomitoriChu", window->yomitoriChu()},
-                                                 {"EEPROMWriteForm", window->eepromWriteForm()}};
+        const std::map<QString, QWidget *> forms{{"MDItbl", window},
+                                                 {"TitleBar", program->titleBar()},
+                                                 {"HMon", program->hmon()},
+                                                 {"CommComm", program->commComm()},
+                                                 {"Mon2", program->mon2()},
+                                                 {"Alarm", program->alarm()},
+                                                 {"Prm_Writ", program->prmWrit()},
+                                                 {"IOMon", program->ioMon()},
+                                                 {"MenteAlarm", program->menteAlarm()},
+                                                 {"CommProp", program->commProp()},
+                                                 {"Version", program->version()},
+                                                 {"YomitoriChu", program->yomitoriChu()},
+                                                 {"EEPROMWriteForm", program->eepromWriteForm()}};
         const auto it = forms.find(name);
         return it == forms.end() ? nullptr : it->second;
     }
@@ -468,8 +471,8 @@ void TestCaptions::texts()
 
 void TestCaptions::englishLayout_data()
 {
-    // Pixels (15 twips each). Designed value: -1 only "not the English one", -2 not checked
-    // (the editor is designed with the English tab width and buttons).
+    // Pixels (15 twips each). Japanese value: -1 only "not the English one", -2 not checked
+    // (the editor starts with the English tab width and buttons).
     QTest::addColumn<QString>("form");
     QTest::addColumn<QString>("object");
     QTest::addColumn<QString>("what");
@@ -544,14 +547,14 @@ void TestCaptions::englishLayout()
     if (japanese >= 0)
         QCOMPARE(designed, japanese);
     else if (japanese == -1)
-        QVERIFY2(designed != english, "the designed layout should differ from the English one");
+        QVERIFY2(designed != english, "the Japanese layout should differ from the English one");
 }
 
 void TestCaptions::waveformMonitorEnglishSet()
 {
     for (int d = 0; d < 3; ++d) {
-        auto *en = m_english->window->hmon()->findChild<QLabel *>(indexed("LblDial", d));
-        auto *ja = m_japanese->window->hmon()->findChild<QLabel *>(indexed("LblDial", d));
+        auto *en = m_english->program->hmon()->findChild<QLabel *>(indexed("LblDial", d));
+        auto *ja = m_japanese->program->hmon()->findChild<QLabel *>(indexed("LblDial", d));
         QVERIFY(en && ja);
         QCOMPARE(en->size(), QSize(tw(375), tw(375)));
         QCOMPARE(en->font().family(), QStringLiteral("Arial Black"));
@@ -561,8 +564,8 @@ void TestCaptions::waveformMonitorEnglishSet()
     }
     // Each refilled list shows its first item.
     for (const char *name : {"CmbTrig", "CmbStatus", "CmbEdje", "CmbWave"})
-        QCOMPARE(m_english->window->hmon()->findChild<QComboBox *>(name)->currentIndex(), 0);
-    auto *marker = m_english->window->hmon()->findChild<QLabel *>(QStringLiteral("LblTrgView"));
+        QCOMPARE(m_english->program->hmon()->findChild<QComboBox *>(name)->currentIndex(), 0);
+    auto *marker = m_english->program->hmon()->findChild<QLabel *>(QStringLiteral("LblTrgView"));
     QVERIFY(marker->alignment() & Qt::AlignHCenter);
     QCOMPARE(marker->palette().color(QPalette::WindowText), QColor(255, 0, 0));
 }
@@ -612,11 +615,11 @@ void TestCaptions::familyTextsFollowLanguage()
     QFETCH(QString, filter);
     Program p(language);
     p.line.feed(statusAnswer(family));
-    auto *list = p.window->commComm()->findChild<QComboBox *>(QStringLiteral("CmbMON"));
+    auto *list = p.program->commComm()->findChild<QComboBox *>(QStringLiteral("CmbMON"));
     QCOMPARE(list->itemText(3), monitor3);
     QCOMPARE(list->itemText(16), monitor16);
     QCOMPARE(textOf(p.control("Prm_Writ", "LblMaxMin(1)"), "text"), label1);
-    QCOMPARE(p.window->prmWrit()->fileFilter(), filter);
+    QCOMPARE(p.program->prmWrit()->fileFilter(), filter);
 }
 
 void TestCaptions::textsShowWhole_data()
@@ -753,7 +756,7 @@ void TestCaptions::linkFailureMessage()
     QFETCH(QString, title);
     Program p(language);
     // Answer status requests until the alarm display's own poll goes out, then lose it.
-    QMdiSubWindow *alarm = p.window->subWindowOf(p.window->alarm());
+    QMdiSubWindow *alarm = p.window->subWindowOf(p.program->alarm());
     p.window->mdiArea()->setActiveSubWindow(alarm);
     for (int i = 0; i < 2 && !p.line.last().contains("ALM"); ++i)
         p.line.feed(statusAnswer(QStringLiteral("DV410")));
@@ -801,12 +804,12 @@ void TestCaptions::fileDialogsAndMessage()
     p.prompt.answerText(bad);
     p.prompt.answer(Prompt::Answer::Ok);
     p.prompt.answerCancel();
-    p.window->hmon()->openFile();
+    p.program->hmon()->openFile();
     QCOMPARE(p.prompt.shown.size(), 3);
     QCOMPARE(p.prompt.shown[0].title, filter);
     QCOMPARE(p.prompt.shown[1].text, bad + u'\r' + message);
     QCOMPARE(p.prompt.shown[1].title, title);
-    QCOMPARE(p.window->prmWrit()->fileFilter(), paramFilter);
+    QCOMPARE(p.program->prmWrit()->fileFilter(), paramFilter);
 }
 
 KTV_TEST_MAIN(TestCaptions)

@@ -4,6 +4,7 @@
 // simulated drive in this process answers what the link sends.
 #include "Alarm.h"
 #include "AppGlobals.h"
+#include "Assembly.h"
 #include "CommComm.h"
 #include "DriveLink.h"
 #include "FakeSerialLine.h"
@@ -21,6 +22,7 @@
 #include "SimDrive.h"
 #include "StopControl.h"
 #include "TestMain.h"
+#include "Texts.h"
 #include "TitleBar.h"
 #include "Version.h"
 #include "YomitoriChu.h"
@@ -50,16 +52,18 @@ QByteArray frameOf(const QByteArray &body)
 struct Program : LinkRig<>
 {
     SimDrive drive;
-    std::unique_ptr<MDItbl> window;
+    std::unique_ptr<Assembly> program;
+    MDItbl *window = nullptr;
 
     explicit Program(SimDrive::Family family = SimDrive::Family::DV410, bool english = true)
         : drive(family)
     {
-        window = std::make_unique<MDItbl>(g, link, prompt);
+        program = std::make_unique<Assembly>(g, link, prompt);
+        window = &program->window();
         window->show();
         StartupSettings settings;
         settings.language = english ? QStringLiteral("English") : QStringLiteral("Japanese");
-        window->startUp(settings);
+        program->startUp(settings);
         link.stopTicking();
         answer(4);
     }
@@ -81,12 +85,12 @@ struct Program : LinkRig<>
     QMdiSubWindow *sub(QWidget *content) const { return window->subWindowOf(content); }
     QList<QWidget *> workWindows() const
     {
-        return {window->hmon(),  window->commComm(), window->mon2(),
-                window->alarm(), window->prmWrit(),  window->ioMon()};
+        return {program->hmon(),  program->commComm(), program->mon2(),
+                program->alarm(), program->prmWrit(),  program->ioMon()};
     }
     void activate(QWidget *content, const QString &how)
     {
-        QApplication::setActiveWindow(window.get());
+        QApplication::setActiveWindow(window);
         QMdiSubWindow *s = sub(content);
         if (how == QLatin1String("menu")) {
             Q_EMIT window->mnuWindow->aboutToShow();
@@ -141,12 +145,12 @@ void TestSafety::defaultFocus()
     QFETCH(int, window);
     QFETCH(QString, how);
     Program p;
-    CommComm *panel = p.window->commComm();
+    CommComm *panel = p.program->commComm();
     // The panel was used before: a servo-on reached by Tab is where its focus was left.
     p.activate(panel, QStringLiteral("menu"));
     panel->CmdON[0]->setFocus(Qt::TabFocusReason);
     QCOMPARE(QApplication::focusWidget(), panel->CmdON[0]);
-    p.activate(p.window->ioMon(), QStringLiteral("menu"));
+    p.activate(p.program->ioMon(), QStringLiteral("menu"));
 
     QWidget *content = p.workWindows().at(window);
     p.activate(content, how);
@@ -162,7 +166,7 @@ void TestSafety::defaultFocus()
 void TestSafety::clickLeavesNoFocusOnCommands()
 {
     Program p;
-    CommComm *panel = p.window->commComm();
+    CommComm *panel = p.program->commComm();
     p.activate(panel, QStringLiteral("menu"));
     QTest::mouseClick(panel->CmdON[0], Qt::LeftButton);
     QCOMPARE(p.link.queued(), QByteArray("SVON"));
@@ -212,11 +216,11 @@ void TestSafety::stopWhileDialogsAreOpen()
 {
     QFETCH(QString, dialog);
     Program p;
-    p.activate(p.window->hmon(), QStringLiteral("menu"));
+    p.activate(p.program->hmon(), QStringLiteral("menu"));
     QList<QByteArray> seen;
     bool checked = false;
-    QDialog *d = dialog == QLatin1String("version") ? static_cast<QDialog *>(p.window->version())
-                                                    : p.window->yomitoriChu();
+    QDialog *d = dialog == QLatin1String("version") ? static_cast<QDialog *>(p.program->version())
+                                                    : p.program->yomitoriChu();
     // Inside the dialog's own event loop: the key goes to the dialog, the line goes on.
     QTimer::singleShot(0, d, [&] {
         QVERIFY(d->isVisible());
@@ -229,10 +233,10 @@ void TestSafety::stopWhileDialogsAreOpen()
         checked = true;
         d->hide();
     });
-    if (d == p.window->version())
+    if (d == p.program->version())
         d->exec();
     else
-        p.window->hmon()->run();
+        p.program->hmon()->run();
     QVERIFY(checked);
     QCOMPARE(seen, QList<QByteArray>{"JOGOFF"});
 }
@@ -240,14 +244,14 @@ void TestSafety::stopWhileDialogsAreOpen()
 void TestSafety::stopButton()
 {
     Program p;
-    QPushButton *b = p.window->stopControl()->button();
+    QPushButton *b = p.program->stopControl()->button();
     QCOMPARE(p.window->menuBar()->cornerWidget(Qt::TopRightCorner), b);
     QVERIFY(b->isVisible());
     QCOMPARE(b->text(), QStringLiteral("STOP"));
     QVERIFY(b->toolTip().endsWith(QStringLiteral("[F12]")));
     QCOMPARE(b->focusPolicy(), Qt::NoFocus);
     // Pressed with a panel command still waiting: the stop takes its place.
-    p.window->commComm()->CmdJOG[0]->click();
+    p.program->commComm()->CmdJOG[0]->click();
     QCOMPARE(p.link.queued(), QByteArray("PJOG"));
     b->click();
     QCOMPARE(p.link.queued(), QByteArray("JOGOFF"));
@@ -267,20 +271,20 @@ void TestSafety::stopRefusedShown()
 {
     QFETCH(bool, english);
     Program p(SimDrive::Family::DV410, english);
-    p.window->stopControl()->stop();
+    p.program->stopControl()->stop();
     p.answer();
     QCOMPARE(p.link.outstanding(), QByteArray("JOGOFF"));
     p.line.feed(frameOf("JOGOFF;1"));
-    TitleBar *t = p.window->titleBar();
-    QCOMPARE(t->stripText(), operatorText(OperatorText::StopRefused, english));
-    QCOMPARE(p.window->commComm()->LblRecv->text(),
+    TitleBar *t = p.program->titleBar();
+    QCOMPARE(t->stripText(), textFor(TextId::StopRefused, english));
+    QCOMPARE(p.program->commComm()->LblRecv->text(),
              QStringLiteral("<STX>99;JOGOFF;1<ETX> ") +
                  (english ? QStringLiteral("refused") : QStringLiteral("拒否")));
     QCOMPARE(p.prompt.shown.size(), 0);  // said, not asked
     // It stays through the polls and goes when a stop is accepted.
     p.answer(4);
-    QCOMPARE(t->stripText(), operatorText(OperatorText::StopRefused, english));
-    p.window->stopControl()->stop();
+    QCOMPARE(t->stripText(), textFor(TextId::StopRefused, english));
+    p.program->stopControl()->stop();
     p.answer(2);
     QCOMPARE(t->stripText(), QString());
 }
@@ -288,8 +292,8 @@ void TestSafety::stopRefusedShown()
 void TestSafety::jogShown()
 {
     Program p(SimDrive::Family::DV730);
-    CommComm *panel = p.window->commComm();
-    TitleBar *t = p.window->titleBar();
+    CommComm *panel = p.program->commComm();
+    TitleBar *t = p.program->titleBar();
     QVERIFY(panel->LblJogRun->isHidden());
     for (const QByteArray c : {"SVON", "NJOG"}) {
         p.link.queueCommand(c);
@@ -332,7 +336,7 @@ void TestSafety::answerLine()
     QCOMPARE(::answerLine(frame, english), text);
     Program p(SimDrive::Family::DV410, english);
     p.line.feed(frame);
-    QCOMPARE(p.window->commComm()->LblRecv->text(), text);
+    QCOMPARE(p.program->commComm()->LblRecv->text(), text);
 }
 
 void TestSafety::editorKeysFromAnyFocus_data()
@@ -349,8 +353,8 @@ void TestSafety::editorKeysFromAnyFocus()
 {
     QFETCH(QString, how);
     Program p;
-    Prm_Writ *e = p.window->prmWrit();
-    p.activate(p.window->ioMon(), QStringLiteral("menu"));
+    Prm_Writ *e = p.program->prmWrit();
+    p.activate(p.program->ioMon(), QStringLiteral("menu"));
     p.activate(e, how == QLatin1String("menu") ? how : QStringLiteral("click"));
     if (how == QLatin1String("tab")) {
         QTabBar *bar = e->SSTabPrm->tabBar();
@@ -386,10 +390,10 @@ void TestSafety::editorKeysFromAnyFocus()
 void TestSafety::familyChangeDefaultsAndNotice()
 {
     Program p(SimDrive::Family::DV730);
-    Prm_Writ *e = p.window->prmWrit();
+    Prm_Writ *e = p.program->prmWrit();
     QVERIFY(e->LblNotRead->isVisible());
-    QCOMPARE(e->LblNotRead->text(), operatorText(OperatorText::NotReadYet, true));
-    QCOMPARE(e->boxText(2), QStringLiteral("0"));  // the designed start values stay
+    QCOMPARE(e->LblNotRead->text(), textFor(TextId::NotReadYet, true));
+    QCOMPARE(e->boxText(2), QStringLiteral("0"));  // the start-up values stay
     e->CmdRW[0]->click();
     for (int i = 0; i < 8 && !e->readFromDrive(); ++i)
         p.answer();
@@ -419,7 +423,7 @@ void TestSafety::familyChangeDefaultsAndNotice()
 void TestSafety::ioNamesFollowTheFamily()
 {
     Program p(SimDrive::Family::DV730);
-    IOMon *io = p.window->ioMon();
+    IOMon *io = p.program->ioMon();
     auto names = [io] {
         QStringList out;
         for (int i : {0, 4, 10, 13})
@@ -454,10 +458,10 @@ void TestSafety::staleAfterPortFailureAndDeviceLoss()
     QFETCH(bool, english);
     QFETCH(QString, strip);
     Program p(SimDrive::Family::DV410, english);
-    TitleBar *t = p.window->titleBar();
-    CommComm *panel = p.window->commComm();
-    IOMon *io = p.window->ioMon();
-    Mon2 *mon = p.window->mon2();
+    TitleBar *t = p.program->titleBar();
+    CommComm *panel = p.program->commComm();
+    IOMon *io = p.program->ioMon();
+    Mon2 *mon = p.program->mon2();
     // Fresh answers for every view.
     for (QWidget *w :
          {static_cast<QWidget *>(io), static_cast<QWidget *>(mon), static_cast<QWidget *>(panel)}) {

@@ -4,6 +4,7 @@
 //   KTV_SEQUENCE_RUNS=<n> [KTV_SEQUENCE_STEPS=<m>] test_sequences
 // runs n further random seeds (a longer, fuzz-style run).
 #include "AppGlobals.h"
+#include "Assembly.h"
 #include "CommComm.h"
 #include "DriveLink.h"
 #include "EEPROMWriteForm.h"
@@ -126,7 +127,8 @@ struct Session : LinkRig<WatchedLine, RandomPrompt>
     QRandomGenerator rng;
     QTemporaryDir dir;
     SimDrive drive;
-    MDItbl window{g, link, prompt};
+    Assembly program{g, link, prompt};
+    MDItbl &window = program.window();
 
     struct Late
     {
@@ -168,7 +170,7 @@ struct Session : LinkRig<WatchedLine, RandomPrompt>
         StartupSettings settings;
         settings.language = QStringLiteral("English");
         settings.maintenance = s % 3 == 0;
-        window.startUp(settings);
+        program.startUp(settings);
         link.stopTicking();  // the test ticks
     }
 
@@ -234,15 +236,15 @@ struct Session : LinkRig<WatchedLine, RandomPrompt>
     {
         drive.advance(100);
         link.tick();
-        const bool transferRuns = window.paramTransfer()->state() != ParamTransfer::State::Idle;
+        const bool transferRuns = program.paramTransfer()->state() != ParamTransfer::State::Idle;
         transferTicks = transferRuns ? transferTicks + 1 : 0;
-        noticeTicks = window.eepromWriteForm()->isVisible() ? noticeTicks + 1 : 0;
+        noticeTicks = program.eepromWriteForm()->isVisible() ? noticeTicks + 1 : 0;
     }
 
     // --- the user ----------------------------------------------------------------------------
     void typeInto(int n, const QString &text)
     {
-        QLineEdit *box = window.prmWrit()->TxtPrm[n];
+        QLineEdit *box = program.prmWrit()->TxtPrm[n];
         box->setText(text);
         box->setModified(true);
         QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
@@ -251,9 +253,9 @@ struct Session : LinkRig<WatchedLine, RandomPrompt>
 
     void userStep()
     {
-        Prm_Writ *editor = window.prmWrit();
-        HMon *hmon = window.hmon();
-        YomitoriChu *progress = window.yomitoriChu();
+        Prm_Writ *editor = program.prmWrit();
+        HMon *hmon = program.hmon();
+        YomitoriChu *progress = program.yomitoriChu();
         switch (rng.bounded(12)) {
             case 0:
                 note(QStringLiteral("rejected entry"));
@@ -293,7 +295,7 @@ struct Session : LinkRig<WatchedLine, RandomPrompt>
             }
             case 8: {
                 note(QStringLiteral("panel command"));
-                CommComm *panel = window.commComm();
+                CommComm *panel = program.commComm();
                 const std::array<QPushButton *, 4> buttons{panel->CmdON[0], panel->CmdOFF[0],
                                                            panel->CmdJOG[2], panel->CmdON[1]};
                 buttons[rng.bounded(4)]->click();
@@ -337,8 +339,8 @@ struct Session : LinkRig<WatchedLine, RandomPrompt>
         if (step >= steps || !failure.isEmpty()) {
             finished = true;
             // A capture still open ends; its loop returns once this call is over.
-            if (window.yomitoriChu()->isVisible())
-                window.yomitoriChu()->CmdCancel->click();
+            if (program.yomitoriChu()->isVisible())
+                program.yomitoriChu()->CmdCancel->click();
             loop.quit();
             return;
         }
@@ -374,12 +376,12 @@ struct Session : LinkRig<WatchedLine, RandomPrompt>
         calm(200);
         if (!failure.isEmpty())
             return;
-        Prm_Writ *editor = window.prmWrit();
+        Prm_Writ *editor = program.prmWrit();
         if (!link.waiting())
             failure = QStringLiteral("the polling cycle stopped");
-        else if (window.paramTransfer()->state() != ParamTransfer::State::Idle)
+        else if (program.paramTransfer()->state() != ParamTransfer::State::Idle)
             failure = QStringLiteral("a transfer is still running after the drive came back");
-        else if (window.eepromWriteForm()->isVisible())
+        else if (program.eepromWriteForm()->isVisible())
             failure = QStringLiteral("the EEPROM notice stayed");
         else if (!editor->CmdRW[0]->isEnabled())
             failure = QStringLiteral("the read button stayed off");

@@ -1,4 +1,5 @@
 #include "AppGlobals.h"
+#include "Assembly.h"
 #include "DriveLink.h"
 #include "EEPROMWriteForm.h"
 #include "LinkRig.h"
@@ -25,13 +26,15 @@ namespace {
 
 struct Shell : LinkRig<>
 {
-    std::unique_ptr<MDItbl> window;
+    std::unique_ptr<Assembly> program;
+    MDItbl *window = nullptr;
 
     explicit Shell(const StartupSettings &settings = {})
     {
-        window = std::make_unique<MDItbl>(g, link, prompt);
+        program = std::make_unique<Assembly>(g, link, prompt);
+        window = &program->window();
         window->show();
-        window->startUp(settings);
+        program->startUp(settings);
     }
 };
 
@@ -63,11 +66,13 @@ void TestShell::startUpWindowsAndDefaults()
     QStringList names;
     for (QMdiSubWindow *sub : subs)
         names << QString::fromLatin1(sub->widget()->metaObject()->className());
-    // The designed windows, then the parameter compare and journal, which open from their menu.
+    // The work windows, then the parameter compare and journal, which open from their menu.
     QCOMPARE(names, QStringList({"TitleBar", "HMon", "CommComm", "Mon2", "Alarm", "Prm_Writ",
                                  "IOMon", "MenteAlarm", "ParamCompareWindow", "JournalView"}));
     for (QMdiSubWindow *hidden : subs.mid(7))
         QVERIFY(!hidden->isVisible());
+    // Each of them takes the language and the maintenance view from the main window's loop.
+    QCOMPARE(s.window->workWindows().size(), subs.size());
     // The hidden maintenance history is not the window the cycle polls for.
     QCOMPARE(s.window->activeTag(), QStringLiteral("1"));
     QCOMPARE(s.g.TorqueFullScale, qint16(484));
@@ -199,8 +204,7 @@ void TestShell::windowMenuActivates()
 void TestShell::workWindowCloseMinimises()
 {
     Shell s;
-    QMdiSubWindow *sub =
-        s.window->subWindowOf(s.window->prmWrit());
+    QMdiSubWindow *sub = s.window->subWindowOf(s.program->prmWrit());
     QVERIFY(sub);
     QVERIFY(!sub->close());
     QVERIFY(sub->isMinimized());

@@ -203,7 +203,7 @@ void TestViewsWindows::mon2F1QueuesPeakReset()
 
 void TestViewsWindows::ioMonRowsFromDesignedCaptions()
 {
-    // Word 0 turns every driven row on, except the rows designed ": OPEN"; outputs 6..9 have
+    // Word 0 turns every driven row on, except the rows that start as ": OPEN"; outputs 6..9 have
     // no bit and keep their caption.
     IOMon w(rig->g, rig->link, rig->prompt);
     rig->g.RecvDt[0] = 0;

@@ -203,8 +203,8 @@ private Q_SLOTS:
     void focusFeedback();
     void insideMdiFrame();
     void englishLayout();
-    // Measuring beside the specified monitor.
-    void featuresOffKeepTheSpecifiedPixels();
+    // Measuring beside the monitor's own traces.
+    void featuresOffKeepTheMonitorPixels();
     void cursorKeysAtTheEnds_data();
     void cursorKeysAtTheEnds();
     void clicksPlaceCursors_data();
@@ -813,7 +813,7 @@ void TestHMon::englishLayout()
 
 // --- measuring --------------------------------------------------------------------------------
 
-void TestHMon::featuresOffKeepTheSpecifiedPixels()
+void TestHMon::featuresOffKeepTheMonitorPixels()
 {
     Rig r;
     r.mon->show();
@@ -856,7 +856,7 @@ void TestHMon::featuresOffKeepTheSpecifiedPixels()
     for (const Feature &f : features) {
         f.on();
         QCOMPARE(plotImage(r.mon, 0) != before[0], f.changesPlots);
-        // The specified traces stay whole over whatever is added.
+        // The monitor's own traces stay whole over whatever is added.
         QCOMPARE(plotImage(r.mon, 0).pixelColor(128, 75), kYellow);
         QCOMPARE(r.mon->Picture1[0]->drawn().size(), 2);
         f.off();
@@ -976,10 +976,10 @@ void TestHMon::markersFollowTheLargerView()
     mouse(m->LblCursor2[1], QEvent::MouseButtonPress, QPoint(5, m->LblCursor2[1]->height() - 2),
           Qt::LeftButton);
     QCOMPARE(r.g.ZeroLevel[1], qint16(2));
-    // Dragging the trigger marker 30 pixels right at 2x is 15 designed pixels: 3 positions.
+    // Dragging the trigger marker 30 pixels right at 2x is 15 pixels at scale 1: 3 positions.
     drag(m->LblTrgView, QPoint(8, 8), QPoint(38, 8));
     QCOMPARE(r.g.TriggerPosition, qint16(16));
-    // Back to the designed size: everything where it was designed to be.
+    // Back to scale 1: everything where it started.
     Rig plain(false);
     plain.g.TriggerPosition = 16;
     plain.mon->PlaceTriggerMarker();

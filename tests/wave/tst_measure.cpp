@@ -42,7 +42,7 @@ class TestMeasure : public QObject
 private Q_SLOTS:
     void cursorReadout_data();
     void cursorReadout();
-    void textsInBothLanguages();
+    void japaneseReadoutLabels();
     void clicksAndKeysPlaceCursors_data();
     void clicksAndKeysPlaceCursors();
     void cursorsSitOnTheDrawnSamples();
@@ -151,12 +151,8 @@ void TestMeasure::cursorReadout()
     QCOMPARE(rows[6].a, hz >= 0 ? num::formatGeneral(hz).trimmed() : QStringLiteral("-"));
 }
 
-void TestMeasure::textsInBothLanguages()
+void TestMeasure::japaneseReadoutLabels()
 {
-    for (int id = int(MeasureText::Sample); id <= int(MeasureText::ErrorTitle); ++id) {
-        QVERIFY2(!measureText(MeasureText(id), true).isEmpty(), qPrintable(QString::number(id)));
-        QVERIFY2(!measureText(MeasureText(id), false).isEmpty(), qPrintable(QString::number(id)));
-    }
     const QVector<ReadoutRow> ja = readoutRows({}, {}, false);
     QCOMPARE(ja[2].label, QStringLiteral("速度 [rpm]"));
     QCOMPARE(ja[8].label, QStringLiteral("Δトルク [%]"));

@@ -1,4 +1,5 @@
 #include "AppGlobals.h"
+#include "Assembly.h"
 #include "DriveLink.h"
 #include "HMon.h"
 #include "LinkRig.h"
@@ -74,22 +75,23 @@ void TestWaveE2e::recordCompareSaveReopen()
     QVERIFY2(host.open(dir.filePath(QStringLiteral("ttyWAVE")), &error), qPrintable(error));
     LinkRig<QtSerialLine, FilePrompt> rig;
     auto &[g, line, prompt, link] = rig;
-    MDItbl window(g, link, prompt);
+    Assembly program(g, link, prompt);
+    MDItbl &window = program.window();
     link.setPortPath(host.portPath());
     StartupSettings settings;
     settings.language = QStringLiteral("English");
-    window.startUp(settings);
+    program.startUp(settings);
     window.show();
     QVERIFY(QTest::qWaitFor([&] { return g.FamilyKnown == 1; }, 10000));
 
-    HMon *mon = window.hmon();
+    HMon *mon = program.hmon();
     window.mdiArea()->setActiveSubWindow(window.subWindowOf(mon));
     QCOMPARE(window.activeTag(), QStringLiteral("3"));
     mon->CmbTrig->setCurrentIndex(3);  // manual trigger
     drive.answer("SVON");
     drive.answer("PJOG");
 
-    YomitoriChu *dialog = window.yomitoriChu();
+    YomitoriChu *dialog = program.yomitoriChu();
     auto record = [&](QStringList *states, QList<int> *bars) {
         const QMetaObject::Connection c =
             connect(&link, &DriveLink::frameReceived, this, [&, states, bars] {

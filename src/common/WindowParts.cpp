@@ -1,20 +1,22 @@
-#include "ViewWidgets.h"
+#include "WindowParts.h"
 
 #include "StaleLook.h"
 #include "Twips.h"
 
-#include <QKeyEvent>
 #include <QMdiSubWindow>
 #include <QWidget>
-
-namespace views {
 
 QLabel *placeLabel(QWidget *parent, const QString &name, int left, int top, int width, int height,
                    const QString &text)
 {
+    return placeLabel(parent, name, twRect(left, top, width, height), text);
+}
+
+QLabel *placeLabel(QWidget *parent, const QString &name, const QRect &r, const QString &text)
+{
     auto *l = new QLabel(text, parent);
     l->setObjectName(name);
-    l->setGeometry(twRect(left, top, width, height));
+    l->setGeometry(r);
     return l;
 }
 
@@ -53,37 +55,3 @@ void setWindowShown(QWidget *window, bool shown)
         qobject_cast<QMdiSubWindow *>(window->parentWidget()) ? window->parentWidget() : window;
     w->setVisible(shown);
 }
-
-FunctionKeys::FunctionKeys(QWidget *window, QList<int> keys, std::function<void(int)> handler)
-    : QObject(window), m_keys(std::move(keys)), m_handler(std::move(handler))
-{
-    window->installEventFilter(this);
-    for (QWidget *child : window->findChildren<QWidget *>())
-        child->installEventFilter(this);
-    watchFrame(window);
-}
-
-void FunctionKeys::watchFrame(QWidget *window)
-{
-    // The MDI frame holds the focus when none of the window's controls can take it.
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(window->parentWidget()))
-        sub->installEventFilter(this);
-}
-
-bool FunctionKeys::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::ParentChange && watched == parent())
-        watchFrame(static_cast<QWidget *>(watched));
-    if (event->type() == QEvent::KeyPress) {
-        auto *k = static_cast<QKeyEvent *>(event);
-        const int n = k->key() - Qt::Key_F1 + 1;
-        if (k->modifiers() == Qt::NoModifier && m_keys.contains(n)) {
-            if (!k->isAutoRepeat())
-                m_handler(n);
-            return true;
-        }
-    }
-    return QObject::eventFilter(watched, event);
-}
-
-}  // namespace views
