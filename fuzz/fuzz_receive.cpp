@@ -1,6 +1,7 @@
 // Bytes from the line reach the frame assembly, the parser and every window's answer handler.
 // The whole program is built once (offscreen) and fed input after input, as a long session with
 // a noisy cable would; every tick of the link runs as well, so time-outs are exercised too.
+#include "Assembly.h"
 #include "FuzzPrompt.h"
 #include "LinkRig.h"
 #include "MDItbl.h"
@@ -15,7 +16,8 @@ namespace {
 
 struct Program : LinkRig<FakeSerialLine, FuzzPrompt>
 {
-    MDItbl window{g, link, prompt};
+    Assembly assembly{g, link, prompt};
+    MDItbl &window = assembly.window();
     QList<QMdiSubWindow *> subs;
 
     Program()
@@ -24,7 +26,7 @@ struct Program : LinkRig<FakeSerialLine, FuzzPrompt>
         settings.language = QStringLiteral("English");
         settings.maintenance = true;
         window.show();
-        window.startUp(settings);
+        assembly.startUp(settings);
         subs = window.mdiArea()->subWindowList();
     }
 };
