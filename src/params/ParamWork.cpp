@@ -64,11 +64,14 @@ ParamWork::ParamWork(AppGlobals &g, Prompt &prompt, Prm_Writ &editor, ParamTrans
     });
     connect(&m_editor, &Prm_Writ::familyChanging, this, &ParamWork::familyChanging);
     connect(&m_editor, &Prm_Writ::familyChanged, this, &ParamWork::familyChanged);
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
-        for (int n = 0; n < params::kParamCount; ++n)
-            if (m_editor.TxtPrm[n] == now)
-                m_lastBox = n;
-    });
+    // Tied to the editor, so it ends with the editor's boxes; cut in the destructor if this goes
+    // first.
+    m_focusWatch =
+        connect(qApp, &QApplication::focusChanged, &m_editor, [this](QWidget *, QWidget *now) {
+            for (int n = 0; n < params::kParamCount; ++n)
+                if (m_editor.TxtPrm[n] == now)
+                    m_lastBox = n;
+        });
 
     m_findKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), &m_editor);
     m_findKey->setContext(Qt::WidgetWithChildrenShortcut);
@@ -77,6 +80,7 @@ ParamWork::ParamWork(AppGlobals &g, Prompt &prompt, Prm_Writ &editor, ParamTrans
 
 ParamWork::~ParamWork()
 {
+    disconnect(m_focusWatch);
     flushJournal();
 }
 

@@ -73,6 +73,7 @@ private:
     QLabel *m_counter = nullptr;
     QShortcut *m_findKey = nullptr;
     int m_lastBox = -1;
+    QMetaObject::Connection m_focusWatch;
     QString m_lastQuery;
     int m_lastHit = -1;
     // Changes of a write whose blocks are not all acknowledged yet.
