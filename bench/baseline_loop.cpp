@@ -1,11 +1,11 @@
 // Baseline for raw throughput: a blocking request/answer loop on the same pseudo-terminal.
 // Usage: baseline_loop PATH SECONDS; prints "exchanges N seconds S".
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <fcntl.h>
 #include <termios.h>
 #include <unistd.h>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 
 int main(int argc, char *argv[])
 {
@@ -19,7 +19,9 @@ int main(int argc, char *argv[])
     cfmakeraw(&t);
     tcsetattr(fd, TCSANOW, &t);
     const double seconds = std::atof(argv[2]);
-    const char frame[] = "\x02" "99;S\x04";
+    const char frame[] =
+        "\x02"
+        "99;S\x04";
     long exchanges = 0;
     const auto start = std::chrono::steady_clock::now();
     char buf[512];

@@ -21,7 +21,9 @@ int main(int argc, char *argv[])
     QSerialPort port(QString::fromLocal8Bit(argv[1]));
     if (!port.open(QIODevice::ReadWrite))
         return 1;
-    const QByteArray frame("\x02" "99;S\x04");
+    const QByteArray frame(
+        "\x02"
+        "99;S\x04");
     QObject::connect(&port, &QSerialPort::readyRead, [&] {
         const QByteArray in = port.readAll();
         if (in.contains('\x03') || in.contains('\x04'))

@@ -1,6 +1,6 @@
 // Drawing and waveform-file figures: a full redraw of the three plots with both passes, the same
-// with cursors, a reference and its band, and a CSV save and load of a record. Prints microseconds per operation; run under callgrind for
-// instruction counts (bench/run.sh does both).
+// with cursors, a reference and its band, and a CSV save and load of a record. Prints microseconds
+// per operation; run under callgrind for instruction counts (bench/run.sh does both).
 #include "AppGlobals.h"
 #include "DriveLink.h"
 #include "HMon.h"

@@ -14,10 +14,14 @@ public:
     {
         ++messages;
         switch (buttons) {
-        case Buttons::RetryCancel: return (messages & 1) ? Answer::Retry : Answer::Cancel;
-        case Buttons::YesNo: return (messages & 1) ? Answer::Yes : Answer::No;
-        case Buttons::OkCancel: return Answer::Ok;
-        case Buttons::Ok: return Answer::Ok;
+            case Buttons::RetryCancel:
+                return (messages & 1) ? Answer::Retry : Answer::Cancel;
+            case Buttons::YesNo:
+                return (messages & 1) ? Answer::Yes : Answer::No;
+            case Buttons::OkCancel:
+                return Answer::Ok;
+            case Buttons::Ok:
+                return Answer::Ok;
         }
         return Answer::Ok;
     }

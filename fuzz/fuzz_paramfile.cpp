@@ -28,10 +28,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     prompt.nextFile = path;
     QStringList boxes(90, QStringLiteral("0"));
     const QString before = boxes.join(u',');
-    params::EditorAccess e{g, prompt, [&](int n) { return boxes.value(n); },
-                           [&](int n, const QString &t) { boxes[n] = t; },
-                           [&](int n) { return (n == 30 || (n >= 34 && n <= 39)) ? QStringLiteral("H") : QString(); },
-                           [] {}};
+    params::EditorAccess e{
+        g,
+        prompt,
+        [&](int n) { return boxes.value(n); },
+        [&](int n, const QString &t) { boxes[n] = t; },
+        [&](int n) { return (n == 30 || (n >= 34 && n <= 39)) ? QStringLiteral("H") : QString(); },
+        [] {}};
     params::loadParamFile(e, dir.path(), QStringLiteral("x|*.pqk"));
     const qsizetype len = static_cast<qsizetype>(size - 1);
     if (len != 280 && len != 320 && len != 360 && boxes.join(u',') != before)

@@ -9,7 +9,7 @@ packages=(
     qt6-translations-l10n
     fonts-ipafont-gothic
     xvfb x11-utils imagemagick
-    clang libclang-rt-14-dev
+    clang libclang-rt-14-dev clang-format
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -17,15 +17,15 @@
 #include "UnattendedPrompt.h"
 
 #include <sys/socket.h>
-#include <QEventLoop>
-#include <algorithm>
 #include <termios.h>
 #include <unistd.h>
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QEventLoop>
 #include <QSocketNotifier>
 #include <QTextStream>
 #include <QTimer>
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <memory>

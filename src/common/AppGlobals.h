@@ -18,10 +18,10 @@ struct AppGlobals
 
     // --- what the drive link received (written by the link only) -------------------------
     // The exchange itself (outgoing slot, outstanding request, time-out count) is the link's own.
-    QByteArray RecvBuf;   // frame being assembled / last complete frame
-    int FamilyReinit = 0; // 1: next status answer re-runs the family adaptation
-    int FamilyKnown = 0;  // 1 after the first family adaptation
-    int BlinkCnt = 0;     // red lamp blink phase 0..4
+    QByteArray RecvBuf;                // frame being assembled / last complete frame
+    int FamilyReinit = 0;              // 1: next status answer re-runs the family adaptation
+    int FamilyKnown = 0;               // 1 after the first family adaptation
+    int BlinkCnt = 0;                  // red lamp blink phase 0..4
     std::array<qint32, 257> RecvDt{};  // numeric fields of the last answer
     quint32 StatusWord = 0;            // field 0 of the last "S" answer, 0 after a time-out
 
@@ -42,9 +42,9 @@ struct AppGlobals
 
     // --- waveform --------------------------------------------------------------------------
     qint16 SamplingRunFlag = 0;
-    qint16 TriggerPosition = 15;              // 0..30
-    std::array<qint16, 3> DialPosition{};     // speed range, torque range, time base; each 0..3
-    std::array<qint16, 2> ZeroLevel{};        // zero marker positions of the speed and torque plots
+    qint16 TriggerPosition = 15;           // 0..30
+    std::array<qint16, 3> DialPosition{};  // speed range, torque range, time base; each 0..3
+    std::array<qint16, 2> ZeroLevel{};     // zero marker positions of the speed and torque plots
     // WaveValues[set][sample][channel]: set 0 received, 1 current, 2 previous; channel 0 speed,
     // 1 torque. Sample 128 exists and is never used.
     std::array<std::array<std::array<qint16, 2>, 129>, 3> WaveValues{};

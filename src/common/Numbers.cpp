@@ -67,8 +67,9 @@ double leadingNumber(const QString &text)
         return 0.0;
     const QByteArray ascii = text.mid(start, len).toLatin1();
     const double v = std::strtod(ascii.constData(), nullptr);
-    return std::isfinite(v) ? v : (v > 0 ? std::numeric_limits<double>::max()
-                                         : -std::numeric_limits<double>::max());
+    return std::isfinite(v)
+               ? v
+               : (v > 0 ? std::numeric_limits<double>::max() : -std::numeric_limits<double>::max());
 }
 
 qint32 roundHalfEven32(double v)

@@ -33,7 +33,10 @@ QString hex16(qint16 v);
 // unsigned 16-bit, otherwise two's-complement 32-bit; 1..4 chars two's-complement 16-bit.
 // Reading stops at the first non-hex character.
 qint32 HexToLng(const QByteArray &text);
-inline qint32 HexToLng(const QString &text) { return HexToLng(text.toLatin1()); }
+inline qint32 HexToLng(const QString &text)
+{
+    return HexToLng(text.toLatin1());
+}
 
 // Clamps to the signed 16-bit range.
 qint16 clip16(qint64 v);

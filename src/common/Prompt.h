@@ -16,8 +16,8 @@ public:
     // A modal message box. Line breaks in text are carriage returns (character 13), as the
     // program's message texts are written; the real prompt shows them as line breaks.
     // defaultAnswer is the button that Enter presses (No for the motor-type question).
-    virtual Answer message(const QString &text, const QString &title, Buttons buttons,
-                           Icon icon, Answer defaultAnswer = Answer::Ok) = 0;
+    virtual Answer message(const QString &text, const QString &title, Buttons buttons, Icon icon,
+                           Answer defaultAnswer = Answer::Ok) = 0;
 
     // A modal text-input box. Cancel gives an empty text, exactly like an emptied field.
     virtual QString inputBox(const QString &prompt, const QString &title,

@@ -12,11 +12,16 @@ namespace {
 QMessageBox::StandardButton toQt(Prompt::Answer a)
 {
     switch (a) {
-    case Prompt::Answer::Ok: return QMessageBox::Ok;
-    case Prompt::Answer::Cancel: return QMessageBox::Cancel;
-    case Prompt::Answer::Retry: return QMessageBox::Retry;
-    case Prompt::Answer::Yes: return QMessageBox::Yes;
-    case Prompt::Answer::No: return QMessageBox::No;
+        case Prompt::Answer::Ok:
+            return QMessageBox::Ok;
+        case Prompt::Answer::Cancel:
+            return QMessageBox::Cancel;
+        case Prompt::Answer::Retry:
+            return QMessageBox::Retry;
+        case Prompt::Answer::Yes:
+            return QMessageBox::Yes;
+        case Prompt::Answer::No:
+            return QMessageBox::No;
     }
     return QMessageBox::Ok;
 }
@@ -32,27 +37,48 @@ Prompt::Answer QtPrompt::message(const QString &text, const QString &title, Butt
     shown.replace(u'\r', u'\n');
     box.setText(shown);
     switch (icon) {
-    case Icon::None: box.setIcon(QMessageBox::NoIcon); break;
-    case Icon::Information: box.setIcon(QMessageBox::Information); break;
-    case Icon::Warning: box.setIcon(QMessageBox::Warning); break;
-    case Icon::Critical: box.setIcon(QMessageBox::Critical); break;
-    case Icon::Question: box.setIcon(QMessageBox::Question); break;
+        case Icon::None:
+            box.setIcon(QMessageBox::NoIcon);
+            break;
+        case Icon::Information:
+            box.setIcon(QMessageBox::Information);
+            break;
+        case Icon::Warning:
+            box.setIcon(QMessageBox::Warning);
+            break;
+        case Icon::Critical:
+            box.setIcon(QMessageBox::Critical);
+            break;
+        case Icon::Question:
+            box.setIcon(QMessageBox::Question);
+            break;
     }
     switch (buttons) {
-    case Buttons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
-    case Buttons::OkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
-    case Buttons::RetryCancel:
-        box.setStandardButtons(QMessageBox::Retry | QMessageBox::Cancel);
-        break;
-    case Buttons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+        case Buttons::Ok:
+            box.setStandardButtons(QMessageBox::Ok);
+            break;
+        case Buttons::OkCancel:
+            box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+            break;
+        case Buttons::RetryCancel:
+            box.setStandardButtons(QMessageBox::Retry | QMessageBox::Cancel);
+            break;
+        case Buttons::YesNo:
+            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+            break;
     }
     box.setDefaultButton(toQt(defaultAnswer));
     switch (box.exec()) {
-    case QMessageBox::Ok: return Answer::Ok;
-    case QMessageBox::Retry: return Answer::Retry;
-    case QMessageBox::Yes: return Answer::Yes;
-    case QMessageBox::No: return Answer::No;
-    default: break;
+        case QMessageBox::Ok:
+            return Answer::Ok;
+        case QMessageBox::Retry:
+            return Answer::Retry;
+        case QMessageBox::Yes:
+            return Answer::Yes;
+        case QMessageBox::No:
+            return Answer::No;
+        default:
+            break;
     }
     // Esc or the close box: the box's escape button.
     return buttons == Buttons::YesNo ? Answer::No
@@ -62,8 +88,8 @@ Prompt::Answer QtPrompt::message(const QString &text, const QString &title, Butt
 QString QtPrompt::inputBox(const QString &prompt, const QString &title, const QString &initial)
 {
     bool ok = false;
-    const QString text = QInputDialog::getText(m_parent, title, prompt, QLineEdit::Normal,
-                                               initial, &ok);
+    const QString text =
+        QInputDialog::getText(m_parent, title, prompt, QLineEdit::Normal, initial, &ok);
     return ok ? text : QString();
 }
 

@@ -8,8 +8,8 @@ std::optional<QString> FieldReader::next()
 {
     const qsizetype n = m_data.size();
     // Skip blanks, and line ends left over from the previous field.
-    while (m_pos < n && (m_data[m_pos] == ' ' || m_data[m_pos] == '\t' ||
-                         m_data[m_pos] == '\r' || m_data[m_pos] == '\n'))
+    while (m_pos < n && (m_data[m_pos] == ' ' || m_data[m_pos] == '\t' || m_data[m_pos] == '\r' ||
+                         m_data[m_pos] == '\n'))
         ++m_pos;
     if (m_pos >= n)
         return std::nullopt;
@@ -21,12 +21,10 @@ std::optional<QString> FieldReader::next()
         if (m_pos < n)
             ++m_pos;  // closing quote
         // Anything after the closing quote up to the separator is dropped.
-        while (m_pos < n && m_data[m_pos] != ',' && m_data[m_pos] != '\r' &&
-               m_data[m_pos] != '\n')
+        while (m_pos < n && m_data[m_pos] != ',' && m_data[m_pos] != '\r' && m_data[m_pos] != '\n')
             ++m_pos;
     } else {
-        while (m_pos < n && m_data[m_pos] != ',' && m_data[m_pos] != '\r' &&
-               m_data[m_pos] != '\n')
+        while (m_pos < n && m_data[m_pos] != ',' && m_data[m_pos] != '\r' && m_data[m_pos] != '\n')
             field += m_data[m_pos++];
         while (field.endsWith(' ') || field.endsWith('\t'))
             field.chop(1);
@@ -54,8 +52,8 @@ StartupSettings parseSettings(const QByteArray &content, const QByteArray &keyDi
     if (maint) {
         const auto key = reader.next();
         if (key && !keyDigest.isEmpty())
-            s.maintenance = maintenance_key::equalDigests(maintenance_key::digestOf(*key),
-                                                          keyDigest);
+            s.maintenance =
+                maintenance_key::equalDigests(maintenance_key::digestOf(*key), keyDigest);
     }
     return s;
 }

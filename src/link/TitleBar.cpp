@@ -104,10 +104,9 @@ TitleBar::TitleBar(AppGlobals &g, DriveLink &link, Prompt &prompt, QWidget *pare
     ShpGreen->setGeometry(twRect(6570, top, 330, h));
     LblDateTime =
         makeLabel(this, QStringLiteral("LblDateTime"), QString(), twRect(6960, top, 2265, h), true);
-    LblLink = makeLabel(this, QStringLiteral("LblLink"), QString(), twRect(6960, top, 2265, h),
-                        true);
-    LblJog = makeLabel(this, QStringLiteral("LblJog"), QString(), twRect(6960, top, 2265, h),
-                       true);
+    LblLink =
+        makeLabel(this, QStringLiteral("LblLink"), QString(), twRect(6960, top, 2265, h), true);
+    LblJog = makeLabel(this, QStringLiteral("LblJog"), QString(), twRect(6960, top, 2265, h), true);
     for (QLabel *l : {LblLink, LblJog}) {
         QFont f = l->font();
         f.setBold(true);
@@ -252,8 +251,8 @@ void TitleBar::updateStrip()
     if (!jog.isEmpty() && (LblJog->text() != jog || !LblJog->isVisibleTo(this))) {
         QPalette pal = LblJog->palette();
         pal.setColor(QPalette::Window, back);
-        pal.setColor(QPalette::WindowText, m_refusedTicks > 0 ? QColor(0xFF, 0xFF, 0xFF)
-                                                              : QColor(Qt::black));
+        pal.setColor(QPalette::WindowText,
+                     m_refusedTicks > 0 ? QColor(0xFF, 0xFF, 0xFF) : QColor(Qt::black));
         LblJog->setPalette(pal);
         LblJog->setText(jog);
     }

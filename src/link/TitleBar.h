@@ -22,7 +22,6 @@ struct IndicatorLook
 };
 IndicatorLook indicatorLook(quint32 statusWord, int blinkCnt);
 
-
 // A round lamp with a rim and a fill colour.
 class Shape : public QWidget
 {

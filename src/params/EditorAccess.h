@@ -17,7 +17,7 @@ struct EditorAccess
     std::function<QString(int)> boxText;                   // TxtPrm(n) text
     std::function<void(int, const QString &)> setBoxText;  // TxtPrm(n) text
     std::function<QString(int)> boxTag;                    // TxtPrm(n) tag
-    std::function<void()> sendStatus;                      // ask for "S" as soon as the line is free
+    std::function<void()> sendStatus;  // ask for "S" as soon as the line is free
 };
 
 // A box whose value is kept as hexadecimal text: tag "H" while the drive is a DV410. The same

@@ -4,6 +4,8 @@
 
 namespace params::data {
 
+// One row per parameter, as the tables are read.
+// clang-format off
 const RawDef kDV410[90] = {
     {u"00：許容位置偏差", u"00 Excessiv Error Area", "0/32767", false, ""},
     {u"01：位置決め完了範囲", u"01 In-position Area", "0/9999", false, ""},
@@ -189,5 +191,6 @@ const RawDef kDV730[90] = {
     {u"88：", u"88 ", "-32768/32767", false, ""},
     {u"89：", u"89", "-32768/32767", false, ""},
 };
+// clang-format on
 
 }  // namespace params::data

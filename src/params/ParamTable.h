@@ -22,17 +22,20 @@ struct Range
 };
 
 QString label(Family f, bool english, int n);  // "02：位置ﾙｰﾌﾟｹﾞｲﾝ" / "02 Position Loop Gain"
-QString rangeText(Family f, int n);            // "10/9999"
-Range range(Family f, int n);                  // both ends as whole numbers
+QString rangeText(Family f, int n);  // "10/9999"
+Range range(Family f, int n);        // both ends as whole numbers
 bool restartMark(Family f, int n);
-QString tag(Family f, int n);                  // the tag column: "T", "S", "H" or empty
+QString tag(Family f, int n);  // the tag column: "T", "S", "H" or empty
 // The start value: the range minimum when it is 1 or more, else "0".
 QString defaultValue(Family f, int n);
 // The help paragraph of n (0..49); empty for 50..89.
 QString helpText(Family f, bool english, int n);
 
 // The number of parameters the family has: 80 for DV410, 90 for DV730.
-inline int familyCount(Family f) { return f == Family::DV730 ? 90 : 80; }
+inline int familyCount(Family f)
+{
+    return f == Family::DV730 ? 90 : 80;
+}
 
 namespace data {
 struct RawDef

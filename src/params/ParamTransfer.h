@@ -88,8 +88,8 @@ private:
     Prompt &m_prompt;
     ParamEditorAccess m_editor;
     State m_state = State::Idle;
-    QByteArray m_pending;  // the next block, until the link takes it
-    SideDelivery m_side;         // set while a side read runs
-    QList<qint32> m_sideValues;  // its values so far
+    QByteArray m_pending;                     // the next block, until the link takes it
+    SideDelivery m_side;                      // set while a side read runs
+    QList<qint32> m_sideValues;               // its values so far
     std::array<QStringList, 2> m_blockTexts;  // box texts each write block was built from
 };

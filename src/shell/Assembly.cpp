@@ -215,8 +215,8 @@ void Assembly::serviceSnapshot()
 {
     const bool en = m_g.english();
     const QString title = textFor(TextId::MenuServiceSnapshot, en);
-    const QString parent = m_prompt.inputBox(
-        textFor(TextId::SnapshotAskFolder, en), title, QDir::currentPath());
+    const QString parent =
+        m_prompt.inputBox(textFor(TextId::SnapshotAskFolder, en), title, QDir::currentPath());
     if (parent.isEmpty())
         return;
     // Everything asked from the drive now; the parameters as the drive holds them.
@@ -229,9 +229,9 @@ void Assembly::serviceSnapshot()
     d.english = en;
     d.maintenance = m_g.MaintenanceMode;
     const console::SnapshotResult r = console::writeSnapshot(parent, d);
-    m_prompt.message(
-        r.ok() ? textFor(TextId::SnapshotMade, en).arg(r.folder) : r.error, title,
-        Prompt::Buttons::Ok, r.ok() ? Prompt::Icon::Information : Prompt::Icon::Critical);
+    m_prompt.message(r.ok() ? textFor(TextId::SnapshotMade, en).arg(r.folder) : r.error, title,
+                     Prompt::Buttons::Ok,
+                     r.ok() ? Prompt::Icon::Information : Prompt::Icon::Critical);
 }
 
 // Both blocks read from the drive beside the editor (its boxes stay as they are). While another

@@ -239,8 +239,7 @@ void MDItbl::setSimulated(bool simulated)
         setWindowTitle(QStringLiteral("KTV-410"));
         return;
     }
-    setWindowTitle(
-        textFor(TextId::TitleSimulated, m_g.english() || m_g.LanguageMode.isEmpty()));
+    setWindowTitle(textFor(TextId::TitleSimulated, m_g.english() || m_g.LanguageMode.isEmpty()));
 }
 
 bool MDItbl::confirmExit()
@@ -248,10 +247,9 @@ bool MDItbl::confirmExit()
     if (m_exitGuard && !m_exitGuard())
         return false;
     const bool english = m_g.english();
-    const auto answer =
-        m_prompt.message(textFor(TextId::ExitQuestion, english),
-                         textFor(TextId::ExitTitle, english),
-                         Prompt::Buttons::OkCancel, Prompt::Icon::Question, Prompt::Answer::Ok);
+    const auto answer = m_prompt.message(
+        textFor(TextId::ExitQuestion, english), textFor(TextId::ExitTitle, english),
+        Prompt::Buttons::OkCancel, Prompt::Icon::Question, Prompt::Answer::Ok);
     return answer == Prompt::Answer::Ok;
 }
 
@@ -331,10 +329,9 @@ void MDItbl::createParamMenu()
 void MDItbl::applyParamCaptions(bool english)
 {
     mnuParameters->setTitle(textFor(TextId::MenuParameters, english));
-    const std::array<TextId, 7> texts = {TextId::MenuCompare,   TextId::MenuRevert,
-                                           TextId::MenuJournal,   TextId::MenuResetOne,
-                                           TextId::MenuResetPage, TextId::MenuFind,
-                                           TextId::MenuNonDefault};
+    const std::array<TextId, 7> texts = {
+        TextId::MenuCompare,   TextId::MenuRevert, TextId::MenuJournal,   TextId::MenuResetOne,
+        TextId::MenuResetPage, TextId::MenuFind,   TextId::MenuNonDefault};
     for (int i = 0; i < int(texts.size()); ++i)
         parameterActions[i]->setText(textFor(texts[i], english));
     // The key works in the editor; the menu only names it.

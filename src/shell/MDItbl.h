@@ -63,9 +63,9 @@ public:
     QAction *actBand = nullptr;
     QAction *actSavePicture = nullptr;
     QAction *actCopyPicture = nullptr;
-    QAction *mnuFile1 = nullptr;                 // Exit
-    QAction *actServiceSnapshot = nullptr;       // File, "Service snapshot..."
-    std::array<QAction *, 4> mnuSystem1{};       // port select, password, settings, version
+    QAction *mnuFile1 = nullptr;            // Exit
+    QAction *actServiceSnapshot = nullptr;  // File, "Service snapshot..."
+    std::array<QAction *, 4> mnuSystem1{};  // port select, password, settings, version
     // Window menu commands besides the window list.
     QAction *mnuWindowTile = nullptr;
     QAction *mnuWindowCascade = nullptr;

@@ -100,8 +100,8 @@ QString SimConsole::execute(const QString &line)
     if (cmd == QLatin1String("inject")) {
         // The rest of the line as typed, blanks inside included.
         const QString text = line.trimmed().mid(w[0].size()).trimmed();
-        const bool printable = std::all_of(text.begin(), text.end(),
-                                           [](QChar c) { return c >= u' ' && c <= u'~'; });
+        const bool printable =
+            std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u' ' && c <= u'~'; });
         if (text.isEmpty() || !printable || !m_drive.inject(text.toLatin1()))
             return QStringLiteral("usage: inject TEXT (printable ASCII)");
         return QStringLiteral("injected 99;%1").arg(text);

@@ -439,7 +439,7 @@ void HMon::OnWaveData()
     if (r.complete) {
         m_capturedAt = QDateTime::currentDateTime();
         m_capturedFile.clear();
-        emit diagnosticText(r.diag);
+        Q_EMIT diagnosticText(r.diag);
         DrawTrace(0);
         DrawTrace(1);
         DrawStatus();
@@ -462,7 +462,7 @@ void HMon::openFile()
         m_capturedFile = file.fileName();
         m_capturedAt = file.lastModified();
         if (loaded->form == wave::FileForm::Binary)
-            emit diagnosticText(wave::RotateRecord(m_g, 1));
+            Q_EMIT diagnosticText(wave::RotateRecord(m_g, 1));
         applyImageToWindow(loaded->image);
     }
     sendStatusRequest();

@@ -113,13 +113,12 @@ void TestCommon::settingsLayouts_data()
     QTest::addColumn<bool>("hasLanguage");
     QTest::addColumn<QString>("language");
     QTest::addColumn<bool>("maintenance");
-    QTest::newRow("user english") << QByteArray("User,English\r\n") << digest << true
-                                  << "English" << false;
+    QTest::newRow("user english") << QByteArray("User,English\r\n") << digest << true << "English"
+                                  << false;
     QTest::newRow("user quoted") << QByteArray("\"User\", \"Japanese\"\n") << digest << true
                                  << "Japanese" << false;
     QTest::newRow("user alone") << QByteArray("User\r\n") << digest << false << "" << false;
-    QTest::newRow("case differs") << QByteArray("user,English") << digest << false << ""
-                                  << false;
+    QTest::newRow("case differs") << QByteArray("user,English") << digest << false << "" << false;
     QTest::newRow("maintenance right key")
         << QByteArray("Maintenance,English,s3cret\n") << digest << true << "English" << true;
     QTest::newRow("maintenance wrong key")
@@ -127,11 +126,10 @@ void TestCommon::settingsLayouts_data()
     QTest::newRow("maintenance no key field")
         << QByteArray("Maintenance,English\n") << digest << true << "English" << false;
     QTest::newRow("maintenance no key configured")
-        << QByteArray("Maintenance,English,s3cret\n") << QByteArray() << true << "English"
-        << false;
+        << QByteArray("Maintenance,English,s3cret\n") << QByteArray() << true << "English" << false;
     QTest::newRow("empty file") << QByteArray() << digest << false << "" << false;
-    QTest::newRow("binary garbage") << QByteArray("\x00\xff\x01,\"\"\"", 7) << digest << false
-                                    << "" << false;
+    QTest::newRow("binary garbage")
+        << QByteArray("\x00\xff\x01,\"\"\"", 7) << digest << false << "" << false;
 }
 
 void TestCommon::settingsLayouts()

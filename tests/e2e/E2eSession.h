@@ -31,7 +31,7 @@ public:
     {
         SimDrive::Family family = SimDrive::Family::DV730;
         Drive drive = Drive::InProcess;
-        int baud = 0;             // pacing of the drive's answers; 0: none
+        int baud = 0;               // pacing of the drive's answers; 0: none
         QByteArray settingsFile{};  // contents of suse_r.dat; empty: no file
         QStringList programArgs{};  // more arguments for ktv410
         QStringList environment{};  // more NAME=value entries for ktv410

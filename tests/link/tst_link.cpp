@@ -169,13 +169,13 @@ void TestLink::builders_data()
     QTest::newRow("R block 1") << Builder([] { return ReqR(1); }) << QByteArray("R;01");
     QTest::newRow("VV") << Builder([] { return ReqVV("8000", "8004"); })
                         << QByteArray("VV;FFFF8000;FFFF8004;");
-    QTest::newRow("VV short boxes") << Builder([] { return ReqVV("", "12"); })
-                                    << QByteArray("VV;FFFF0000;FFFF0012;");
-    QTest::newRow("VV overlong box") << Builder([] { return ReqVV("123456789", "1"); })
-                                     << QByteArray("VV;123456789;FFFF0001;");
+    QTest::newRow("VV short boxes")
+        << Builder([] { return ReqVV("", "12"); }) << QByteArray("VV;FFFF0000;FFFF0012;");
+    QTest::newRow("VV overlong box")
+        << Builder([] { return ReqVV("123456789", "1"); }) << QByteArray("VV;123456789;FFFF0001;");
     QTest::newRow("MON item 16") << Builder([] { return ReqMON(16); }) << QByteArray("MON;10");
-    QTest::newRow("MON no selection") << Builder([] { return ReqMON(-1); })
-                                      << QByteArray("MON;FFFF");
+    QTest::newRow("MON no selection")
+        << Builder([] { return ReqMON(-1); }) << QByteArray("MON;FFFF");
 }
 
 void TestLink::builders()
@@ -184,9 +184,8 @@ void TestLink::builders()
     QFETCH(QByteArray, command);
     QCOMPARE(build(), command);
     // Every request's kind is its command word, as the answer will start.
-    QCOMPARE(framing::kindOf(command), command.left(command.indexOf(';') < 0
-                                                        ? command.size()
-                                                        : command.indexOf(';')));
+    QCOMPARE(framing::kindOf(command),
+             command.left(command.indexOf(';') < 0 ? command.size() : command.indexOf(';')));
 }
 
 void TestLink::parseAnswer_data()
@@ -197,10 +196,11 @@ void TestLink::parseAnswer_data()
     QTest::newRow("status") << answer("S;0A;FF") << QByteArray("S")
                             << QList<QByteArray>{"0A", "FF"};
     QTest::newRow("no fields") << answer("SVON") << QByteArray("SVON") << QList<QByteArray>{};
-    QTest::newRow("empty last field")
-        << answer("W;") << QByteArray("W") << QList<QByteArray>{""};
-    QTest::newRow("EOT ends it too") << QByteArray("\x02" "99;IO;1\x04") << QByteArray("IO")
-                                     << QList<QByteArray>{"1"};
+    QTest::newRow("empty last field") << answer("W;") << QByteArray("W") << QList<QByteArray>{""};
+    QTest::newRow("EOT ends it too") << QByteArray(
+                                            "\x02"
+                                            "99;IO;1\x04")
+                                     << QByteArray("IO") << QList<QByteArray>{"1"};
     QTest::newRow("empty frame") << QByteArray() << QByteArray() << QList<QByteArray>{};
 }
 
@@ -285,8 +285,8 @@ void TestLink::dispatchByKind()
     QSignalSpy raw(&r.link, &DriveLink::rawAnswer);
     QSignalSpy mon(&r.link, &DriveLink::monitorValue);
     QSignalSpy rx(&r.link, &DriveLink::frameReceived);
-    const QList<QByteArray> bodies{"S;1", "R;0;5", "SVON", "TBLR;1", "FLASH", "ALM;1",
-                                   "MON;10;FFFF"};
+    const QList<QByteArray> bodies{"S;1",   "R;0;5", "SVON",       "TBLR;1",
+                                   "FLASH", "ALM;1", "MON;10;FFFF"};
     int sent = 1;
     for (const QByteArray &body : bodies) {
         r.ask(body.startsWith("R;") ? QByteArray("R;01") : framing::kindOf(body));
@@ -321,13 +321,13 @@ void TestLink::strayAnswers_data()
     QTest::addColumn<QByteArray>("stray");
     QTest::addColumn<bool>("handled");  // reaches its handler
     QTest::newRow("late S during a read") << QByteArray("R;00") << QByteArray("S;0") << true;
-    QTest::newRow("alarm answer during a write") << QByteArray("W;00;1") << QByteArray("ALM;1")
-                                                 << true;
+    QTest::newRow("alarm answer during a write")
+        << QByteArray("W;00;1") << QByteArray("ALM;1") << true;
     QTest::newRow("raw answer during a poll") << QByteArray("S") << QByteArray("SVON") << true;
     QTest::newRow("read block during a poll") << QByteArray("S") << QByteArray("R;0;5") << false;
     QTest::newRow("write ack during a read") << QByteArray("R;01") << QByteArray("W") << false;
-    QTest::newRow("waveform block during a poll") << QByteArray("S") << QByteArray("T;1;2")
-                                                  << false;
+    QTest::newRow("waveform block during a poll")
+        << QByteArray("S") << QByteArray("T;1;2") << false;
     QTest::newRow("S with nothing outstanding") << QByteArray() << QByteArray("S;0") << true;
 }
 
@@ -407,7 +407,9 @@ void TestLink::staleInputDiscardedOnOpen()
         r.line.feed(status("DV410"));
         r.prompt.answerText(QStringLiteral("2"));
     }
-    r.line.feed("\x02" "99;S;1;2");
+    r.line.feed(
+        "\x02"
+        "99;S;1;2");
     r.line.pending = status("DV730");
     called.clear();
     portSelect ? r.link.PortSelect() : r.start();
@@ -573,8 +575,8 @@ void TestLink::timeout_data()
     QTest::newRow("ALM cancel") << Builder(ReqALM) << true << cancel << QByteArray("S") << true;
     QTest::newRow("R retry") << Builder([] { return ReqR(1); }) << true << retry
                              << QByteArray("R;01") << false;
-    QTest::newRow("command cancel") << Builder([] { return QByteArray("SVON"); }) << true
-                                    << cancel << QByteArray("S") << true;
+    QTest::newRow("command cancel")
+        << Builder([] { return QByteArray("SVON"); }) << true << cancel << QByteArray("S") << true;
 }
 
 void TestLink::timeout()

@@ -299,7 +299,8 @@ void TestPrmWrit::hexBoxReachesFrameAndFileUnchanged()
     // Box to drive frame: the hex text goes out as typed.
     f.g.PrmBlock = 0;
     const QList<QByteArray> fields =
-        ReqW(f.g, [&](int n) { return f.w.boxText(n); }, [&](int n) { return f.w.boxTag(n); })
+        ReqW(
+            f.g, [&](int n) { return f.w.boxText(n); }, [&](int n) { return f.w.boxTag(n); })
             .split(';');
     QCOMPARE(fields.at(0), QByteArray("W"));
     QCOMPARE(fields.at(2 + 38), QByteArray("1F"));
@@ -317,7 +318,9 @@ void TestPrmWrit::hexBoxReachesFrameAndFileUnchanged()
     QCOMPARE(f.w.boxText(38), QStringLiteral("1F"));
     // The save's status request is still outstanding: the load's follows its answer.
     QCOMPARE(f.statusFrames(), 0);
-    f.line.feed("\x02" "99;S;0\x03");
+    f.line.feed(
+        "\x02"
+        "99;S;0\x03");
     QCOMPARE(f.statusFrames(), 1);
 }
 

@@ -658,7 +658,8 @@ void TestTransfer::writeBlock()
     QByteArray expected = block == 0 ? "W;00" : "W;01";
     for (int i = first; i < first + count; ++i)
         expected += ';' + QByteArray::number(i + 1, 16).toUpper();
-    QCOMPARE(ReqW(a, [](int i) { return QString::number(i + 1); }, [](int) { return QString(); }),
+    QCOMPARE(ReqW(
+                 a, [](int i) { return QString::number(i + 1); }, [](int) { return QString(); }),
              expected);
 }
 

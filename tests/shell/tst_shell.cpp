@@ -108,10 +108,14 @@ void TestShell::languageFromSettings_data()
     QTest::addColumn<bool>("hasLanguage");
     QTest::addColumn<QString>("language");
     QTest::addColumn<QString>("fileMenu");
-    QTest::newRow("no field") << false << "" << "File(&F)";
-    QTest::newRow("English") << true << "English" << "File(&F)";
-    QTest::newRow("lower case") << true << "english" << "ﾌｧｲﾙ(&F)";
-    QTest::newRow("Japanese") << true << "Japanese" << "ﾌｧｲﾙ(&F)";
+    QTest::newRow("no field") << false << ""
+                              << "File(&F)";
+    QTest::newRow("English") << true << "English"
+                             << "File(&F)";
+    QTest::newRow("lower case") << true << "english"
+                                << "ﾌｧｲﾙ(&F)";
+    QTest::newRow("Japanese") << true << "Japanese"
+                              << "ﾌｧｲﾙ(&F)";
 }
 
 void TestShell::languageFromSettings()
@@ -124,9 +128,9 @@ void TestShell::languageFromSettings()
         settings.language = language;
     Shell s(settings);
     QCOMPARE(s.window->mnuFile->title(), fileMenu);
-    QCOMPARE(s.window->mnuWindow->title(),
-             fileMenu.startsWith(u'F') ? QStringLiteral("Window(&W)")
-                                       : QStringLiteral("ｳｨﾝﾄﾞｳ(&W)"));
+    QCOMPARE(s.window->mnuWindow->title(), fileMenu.startsWith(u'F')
+                                               ? QStringLiteral("Window(&W)")
+                                               : QStringLiteral("ｳｨﾝﾄﾞｳ(&W)"));
 }
 
 void TestShell::maintenanceStartUp()
@@ -196,8 +200,7 @@ void TestShell::windowMenuActivates()
             alarmItem = a;
     QVERIFY(alarmItem);
     alarmItem->trigger();
-    QCOMPARE(s.window->mdiArea()->activeSubWindow()->widget()->metaObject()->className(),
-             "Alarm");
+    QCOMPARE(s.window->mdiArea()->activeSubWindow()->widget()->metaObject()->className(), "Alarm");
     QCOMPARE(s.window->activeTag(), QStringLiteral("0"));
 }
 

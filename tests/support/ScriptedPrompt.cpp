@@ -24,16 +24,17 @@ ScriptedPrompt::Reply ScriptedPrompt::take(const Shown &s)
     if (onShow)
         onShow(s);
     if (m_answers.isEmpty()) {
-        QTest::qFail(qPrintable(QStringLiteral("unexpected %1: \"%2\" / \"%3\"")
-                                    .arg(s.kind, s.title, s.text)),
-                     __FILE__, __LINE__);
+        QTest::qFail(
+            qPrintable(
+                QStringLiteral("unexpected %1: \"%2\" / \"%3\"").arg(s.kind, s.title, s.text)),
+            __FILE__, __LINE__);
         return {Answer::Cancel, {}};
     }
     return m_answers.takeFirst();
 }
 
-Prompt::Answer ScriptedPrompt::message(const QString &text, const QString &title,
-                                       Buttons buttons, Icon icon, Answer defaultAnswer)
+Prompt::Answer ScriptedPrompt::message(const QString &text, const QString &title, Buttons buttons,
+                                       Icon icon, Answer defaultAnswer)
 {
     return take({QStringLiteral("message"), title, text, buttons, icon, defaultAnswer}).answer;
 }

@@ -3,9 +3,9 @@
 #include "Prompt.h"
 
 #include <QList>
-#include <functional>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 // A Prompt for tests: answers come from a queue, every prompt is recorded, and a prompt that
 // nobody queued an answer for fails the running test.

@@ -94,7 +94,9 @@ struct Rig : LinkRig<FakeSerialLine, FilePrompt>
             if (!link.waiting())
                 link.CommStart();
             else
-                line.feed("\x02" "99;S;0\x03");
+                line.feed(
+                    "\x02"
+                    "99;S;0\x03");
         }
         line.feed(frame);
     }
@@ -355,8 +357,12 @@ void TestHMon::pollCarriesTheSetup()
     r.mon->CmbStatus->setCurrentIndex(4);
     // The cycle asks for the active window's request after a status answer.
     r.link.CommStart();
-    r.line.feed("\x02" "99;S;0\x03");
-    r.line.feed("\x02" "99;S;0\x03");
+    r.line.feed(
+        "\x02"
+        "99;S;0\x03");
+    r.line.feed(
+        "\x02"
+        "99;S;0\x03");
     QCOMPARE(r.line.last(), QByteArray("\x02"
                                        "99;T;A9;F;4\x04"));
 }

@@ -1,7 +1,7 @@
 #include "AppGlobals.h"
 #include "TestMain.h"
-#include "WaveFile.h"
 #include "WaveCapture.h"
+#include "WaveFile.h"
 #include "WavePlot.h"
 
 #include <QTemporaryDir>
