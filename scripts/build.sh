@@ -10,5 +10,6 @@ if command -v ccache >/dev/null; then
     export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 fi
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="${KTV_BUILD_TYPE:-RelWithDebInfo}" \
-    -DKTV_WERROR="${KTV_WERROR:-OFF}" "${launcher[@]}" "$@" >/dev/null
+    -DKTV_WERROR="${KTV_WERROR:-OFF}" -DKTV_DEBUG_INFO="${KTV_DEBUG_INFO:-ON}" "${launcher[@]}" "$@" \
+    >/dev/null
 cmake --build "$build" -j "$(nproc)"
