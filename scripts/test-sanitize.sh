@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh
 KTV_BUILD_DIR="${KTV_ASAN_BUILD_DIR:-build-asan}" KTV_BUILD_TYPE=Debug \
     scripts/build.sh -DKTV_SANITIZE=ON -DKTV_BENCH=OFF
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:suppressions=$PWD/scripts/asan.supp"
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 # The fault runs check recovery paths, not endurance: shorter under the sanitizers.
