@@ -464,16 +464,14 @@ void DriveLink::ResTimeout()
         if (SendBuf.isEmpty())
             SendBuf = takeSequenceRequest();
         if (!SendBuf.isEmpty()) {
-            // A command queued meanwhile goes out in place of the lost exchange. A parameter
-            // block given up this way ends its transfer, as a cancelled one does; the next
-            // status answer re-adapts the editor, whose buttons would otherwise stay off.
+            // A command queued meanwhile goes out in place of the lost exchange, without a
+            // message. A parameter block lost this way is not the end of its transfer: the
+            // transfer asks for it again right after the command, and a second loss with
+            // nothing waiting brings the failure message.
             const QByteArray lost = framing::commandOf(LastSend);
-            if (isTransferKind(QString::fromLatin1(framing::kindOf(lost)))) {
-                m_g.FamilyReinit = 1;
-                Q_EMIT exchangeLost(lost);
-                Q_EMIT exchangeCancelled();
-            }
             Send();
+            if (isTransferKind(QString::fromLatin1(framing::kindOf(lost))))
+                Q_EMIT exchangeDisplaced(lost);
         } else {
             m_g.FamilyReinit = 1;
             const QByteArray lost = framing::commandOf(LastSend);

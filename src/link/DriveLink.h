@@ -153,6 +153,9 @@ Q_SIGNALS:
     // The lost exchange is given up for good (Cancel in the failure message, or a lost routine
     // poll): a sequence it belonged to is abandoned.
     void exchangeCancelled();
+    // A parameter block lost its answer while a command waited: the command went out in its
+    // place, and the block's owner asks for it again after that.
+    void exchangeDisplaced(const QByteArray &command);
     // The time-out handling has ended (after the failure message, if one was shown).
     void timeOutHandled();
 

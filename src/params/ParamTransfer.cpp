@@ -71,6 +71,7 @@ ParamTransfer::ParamTransfer(AppGlobals &g, DriveLink &link, Prompt &prompt,
         m_editor.setWriteEnabled(false);
     });
     connect(&m_link, &DriveLink::exchangeCancelled, this, &ParamTransfer::onCancelled);
+    connect(&m_link, &DriveLink::exchangeDisplaced, this, &ParamTransfer::onDisplaced);
     connect(&m_link, &DriveLink::timeOutHandled, this, &ParamTransfer::onTimeOutHandled);
 }
 
@@ -96,6 +97,7 @@ void ParamTransfer::onFamily(const QString &family)
 
 void ParamTransfer::onTimedOut()
 {
+    m_inTimeOut = true;
     if (m_g.EepWriteState != 0) {
         m_g.EepWriteState = 0;
         Q_EMIT eepromNotice(false);
@@ -104,6 +106,14 @@ void ParamTransfer::onTimedOut()
 
 void ParamTransfer::onTimeOutHandled()
 {
+    m_inTimeOut = false;
+    if (std::exchange(m_noticeAgain, false)) {
+        if (m_g.EepWriteState == 0) {
+            m_g.EepWriteState = 1;
+            Q_EMIT eepromNotice(true);
+        }
+        return;
+    }
     // A write was acknowledged while the failure message was open: the notice goes, and the
     // user is told once more.
     if (m_g.EepWriteState == 0)
@@ -113,10 +123,27 @@ void ParamTransfer::onTimeOutHandled()
     m_link.showFailureMessage();
 }
 
+// A command took the lost block's turn: the same block (the same values, even if boxes were
+// edited since) goes again right after it.
+void ParamTransfer::onDisplaced(const QByteArray &command)
+{
+    const QByteArray kind = framing::kindOf(command);
+    if ((m_state == State::Reading && kind == "R") || (m_state == State::Writing && kind == "W")) {
+        m_pending = command;
+        m_noticeAgain = m_state == State::Writing;
+    }
+}
+
 // The lost exchange is given up for good: whatever block of it is still on its way finds no
 // transfer waiting for it.
 void ParamTransfer::onCancelled()
 {
+    // Outside a time-out (the port closed or reopened with a block on its way) nothing else
+    // takes the EEPROM notice down; a time-out has its own steps for it.
+    if (!m_inTimeOut && m_g.EepWriteState != 0) {
+        m_g.EepWriteState = 0;
+        Q_EMIT eepromNotice(false);
+    }
     m_g.PrmBlock = 0;
     m_pending.clear();
     m_side = {};

@@ -80,6 +80,7 @@ private:
     void onTimedOut();
     void onTimeOutHandled();
     void onCancelled();
+    void onDisplaced(const QByteArray &command);
     void onFamily(const QString &family);
     void takeSideBlock();
 
@@ -92,4 +93,6 @@ private:
     SideDelivery m_side;                      // set while a side read runs
     QList<qint32> m_sideValues;               // its values so far
     std::array<QStringList, 2> m_blockTexts;  // box texts each write block was built from
+    bool m_inTimeOut = false;                 // between the link's timedOut and timeOutHandled
+    bool m_noticeAgain = false;  // a displaced write block goes again: so does its notice
 };

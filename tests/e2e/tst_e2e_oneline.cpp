@@ -3,6 +3,7 @@
 // sends a late status answer of its own), real timers.
 #include "AppGlobals.h"
 #include "Assembly.h"
+#include "CommComm.h"
 #include "DriveLink.h"
 #include "EEPROMWriteForm.h"
 #include "Framing.h"
@@ -19,6 +20,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTimer>
+#include <functional>
 #include <memory>
 
 Q_DECLARE_METATYPE(SimDrive::Family)
@@ -30,7 +33,8 @@ const QString kUpperEn =
 
 // The drive behind its pseudo-terminal: every request gets its answer at once. lateStatusBefore
 // names a command before whose answer a status answer is sent once, as a late answer to an
-// earlier status request would arrive.
+// earlier status request would arrive; the answer to loseAnswerTo is lost once, and onLost runs
+// then.
 struct Peer
 {
     explicit Peer(SimDrive::Family family) : drive(family)
@@ -46,6 +50,12 @@ struct Peer
                 const QByteArray status = drive.answer("S");
                 drive.inject(status.mid(4, status.size() - 5));  // goes out ahead of the answer
             }
+            if (!loseAnswerTo.isEmpty() && command == loseAnswerTo) {
+                loseAnswerTo.clear();
+                drive.dropNext(1);
+                if (onLost)
+                    QTimer::singleShot(0, onLost);
+            }
         });
     }
 
@@ -54,6 +64,8 @@ struct Peer
     QString path;
     QList<QByteArray> requests;
     QByteArray lateStatusBefore;
+    QByteArray loseAnswerTo;
+    std::function<void()> onLost;
 };
 
 }  // namespace
@@ -68,6 +80,8 @@ private Q_SLOTS:
     void rejectedEntryWriteAndRead();
     void lateStatusDuringRead_data() { rejectedEntryWriteAndRead_data(); }
     void lateStatusDuringRead();
+    void lostBlockWithCommandWaiting_data() { rejectedEntryWriteAndRead_data(); }
+    void lostBlockWithCommandWaiting();
 
 private:
     void start(SimDrive::Family family);
@@ -195,6 +209,21 @@ void TestE2eOneLine::lateStatusDuringRead()
     QCOMPARE(peer->drive.param(4), changed);
     readWithF4();
     QVERIFY(rig->prompt.shown.isEmpty());
+}
+
+void TestE2eOneLine::lostBlockWithCommandWaiting()
+{
+    // Block 1's answer is lost while a panel command waits: the command takes the block's turn
+    // without a message, and the read goes on with the same block.
+    QFETCH(SimDrive::Family, family);
+    start(family);
+    peer->loseAnswerTo = "R;01";
+    peer->onLost = [this] { program->commComm()->CmdOFF[0]->click(); };
+    readWithF4();
+    QVERIFY(rig->prompt.shown.isEmpty());
+    const qsizetype r1 = peer->requests.indexOf("R;01");
+    QVERIFY(r1 >= 0);
+    QCOMPARE(peer->requests.mid(r1, 3), QList<QByteArray>({"R;01", "SVOFF", "R;01"}));
 }
 
 KTV_TEST_MAIN(TestE2eOneLine)

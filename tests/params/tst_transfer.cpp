@@ -43,6 +43,10 @@ private Q_SLOTS:
     void shortReadAnswerTakesNothing();
     void windowCommandGoesFirst_data();
     void windowCommandGoesFirst();
+    void lostBlockWithCommandWaiting_data();
+    void lostBlockWithCommandWaiting();
+    void deviceBackWithBlockOnItsWay_data();
+    void deviceBackWithBlockOnItsWay();
     void noTransferStartsTwice();
     void familyAdaptationAndWriteButton_data();
     void familyAdaptationAndWriteButton();
@@ -552,6 +556,112 @@ void TestTransfer::windowCommandGoesFirst()
     QCOMPARE(sent(), QByteArray("SVON"));
     reply("SVON", {"0"});
     QVERIFY(sent().startsWith(block));
+}
+
+void TestTransfer::lostBlockWithCommandWaiting_data()
+{
+    // The answer to a block is lost while a window's command waits: the command takes the
+    // block's turn, and the same block follows it.
+    QTest::addColumn<QString>("transfer");
+    QTest::addColumn<int>("block");
+    QTest::addColumn<bool>("lostAgain");  // the block's second answer is lost too
+    for (const char *transfer : {"read", "write"})
+        for (int block : {0, 1}) {
+            QTest::addRow("%s block %d", transfer, block) << transfer << block << false;
+            QTest::addRow("%s block %d, lost again", transfer, block) << transfer << block << true;
+        }
+}
+
+void TestTransfer::lostBlockWithCommandWaiting()
+{
+    QFETCH(QString, transfer);
+    QFETCH(int, block);
+    QFETCH(bool, lostAgain);
+    const bool read = transfer == "read";
+    rig->g.MaintenanceMode = true;
+    status();
+    readAll();
+    rig->editor.text[65] = QStringLiteral("5");
+    notices.clear();
+    read ? rig->transfer.StartRead() : rig->transfer.StartWrite();
+    status();
+    if (block == 1)
+        read ? readReply(0, 49) : reply("W", {});
+    const QByteArray lost = rig->line.last();
+    QVERIFY(command(lost).startsWith((read ? "R;0" : "W;0") + QByteArray::number(block)));
+    rig->editor.text[3] = QStringLiteral("7");  // edited meanwhile: not part of this write
+
+    rig->link.queueCommand("SVON");
+    timeout();
+    QCOMPARE(sent(), QByteArray("SVON"));
+    QVERIFY(rig->prompt.shown.isEmpty());
+    QCOMPARE(rig->transfer.state(),
+             read ? ParamTransfer::State::Reading : ParamTransfer::State::Writing);
+    reply("SVON", {"0"});
+    QCOMPARE(rig->line.last(), lost);
+    // The write's notice went with the time-out and is back with its block.
+    QCOMPARE(notices, read ? QStringList{} : QStringList({"show", "hide", "show"}));
+
+    if (lostAgain) {
+        // Nothing waits now: the failure message, and Cancel ends the transfer.
+        rig->prompt.answer(Prompt::Answer::Cancel);
+        timeout();
+        QCOMPARE(rig->prompt.texts(), QStringList{"Communication went wrong."});
+        QCOMPARE(sent(), QByteArray("S"));
+        QCOMPARE(rig->transfer.state(), ParamTransfer::State::Idle);
+        QCOMPARE(rig->g.EepWriteState, 0);
+        status();
+        QVERIFY(rig->editor.readOn);
+        return;
+    }
+    if (read) {
+        readReply(50 * block, block == 0 ? 49 : 79);
+        if (block == 0)
+            readReply(50, 79);
+        QVERIFY(rig->editor.writeOn);  // a complete read
+        QCOMPARE(rig->editor.text[79], QString::number(driveValue(79)));
+    } else {
+        reply("W", {});
+        if (block == 0)
+            reply("W", {});
+        QCOMPARE(rig->g.EepWriteState, 2);
+    }
+    QCOMPARE(rig->transfer.state(), ParamTransfer::State::Idle);
+    QCOMPARE(sent(), QByteArray("S"));
+    QVERIFY(rig->prompt.shown.isEmpty());
+}
+
+void TestTransfer::deviceBackWithBlockOnItsWay_data()
+{
+    QTest::addColumn<bool>("read");
+    QTest::newRow("read") << true;
+    QTest::newRow("write") << false;
+}
+
+void TestTransfer::deviceBackWithBlockOnItsWay()
+{
+    // The adapter is gone and back before the block's time-out: the transfer ends, the EEPROM
+    // notice with it, and the editor can read again.
+    QFETCH(bool, read);
+    status();
+    readAll();
+    rig->editor.text[65] = QStringLiteral("5");
+    notices.clear();
+    read ? rig->transfer.StartRead() : rig->transfer.StartWrite();
+    status();
+    QVERIFY(sent().startsWith(read ? "R;00" : "W;00;"));
+    rig->line.loseDevice();
+    for (int i = 0; i < 5 && !rig->line.isOpen(); ++i)
+        rig->link.tick();
+    QVERIFY(rig->line.isOpen());
+    QCOMPARE(sent(), QByteArray("S"));
+    QCOMPARE(rig->transfer.state(), ParamTransfer::State::Idle);
+    QCOMPARE(notices, read ? QStringList{} : QStringList({"show", "hide"}));
+    QCOMPARE(rig->g.EepWriteState, 0);
+    QVERIFY(rig->prompt.shown.isEmpty());
+    status();
+    QVERIFY(rig->editor.readOn);
+    readAll();
 }
 
 void TestTransfer::noTransferStartsTwice()

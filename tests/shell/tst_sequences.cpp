@@ -1,6 +1,6 @@
 // Random sequences of user actions and drive behaviours against the whole program on a fake
 // line, with the invariants of the link checked after every step. A failure names its seed;
-//   KTV_SEQUENCE_SEED=<seed> test_sequences      replays one sequence,
+//   KTV_SEQUENCE_SEED=<seed> [KTV_SEQUENCE_STEPS=<m>] test_sequences      replays one sequence,
 //   KTV_SEQUENCE_RUNS=<n> [KTV_SEQUENCE_STEPS=<m>] test_sequences
 // runs n further random seeds (a longer, fuzz-style run).
 #include "AppGlobals.h"
@@ -75,6 +75,7 @@ public:
 
     Answer message(const QString &, const QString &, Buttons buttons, Icon, Answer) override
     {
+        ++messages;
         switch (buttons) {
             case Buttons::RetryCancel:
                 return rng->bounded(2) ? Answer::Retry : Answer::Cancel;
@@ -84,6 +85,8 @@ public:
                 return Answer::Ok;
         }
     }
+    int messages = 0;  // every message shown, also the ones answered on their own
+
     QString inputBox(const QString &, const QString &, const QString &) override { return {}; }
     QString openFileName(const QString &, const QString &filter) override
     {
@@ -138,6 +141,28 @@ struct Session : LinkRig<WatchedLine, RandomPrompt>
     QList<Late> late;
     int silentSteps = 0;
     int unpluggedSteps = 0;
+    int unplugs = 0;
+    QByteArray loseAnswerTo;  // the next answer to this request is lost
+    // What a transfer's end is measured against: it completes, or a message says why not (a
+    // device that went away says so on the title bar).
+    struct Marks
+    {
+        int completed = 0, messages = 0, unplugs = 0;
+        bool operator==(const Marks &) const = default;
+    };
+    int completed = 0;
+    Marks atStart;  // taken as the button is pressed
+    Marks marks() const { return {completed, prompt.messages, unplugs}; }
+    void pressTransfer(QPushButton *button)
+    {
+        if (program.paramTransfer()->state() == ParamTransfer::State::Idle) {
+            atStart = marks();
+            if (!line.isOpen())
+                atStart.unplugs = -1;  // the device is away already
+        }
+        button->click();
+    }
+    ParamTransfer::State lastState = ParamTransfer::State::Idle;
     int transferTicks = 0;
     int noticeTicks = 0;
     int step = 0;
@@ -171,6 +196,10 @@ struct Session : LinkRig<WatchedLine, RandomPrompt>
         settings.language = QStringLiteral("English");
         settings.maintenance = s % 3 == 0;
         program.startUp(settings);
+        QObject::connect(program.paramTransfer(), &ParamTransfer::readCompleted,
+                         [this] { ++completed; });
+        QObject::connect(program.paramTransfer(), &ParamTransfer::blockWritten,
+                         [this](int, const QStringList &, bool last) { completed += last; });
         link.stopTicking();  // the test ticks
     }
 
@@ -201,6 +230,11 @@ struct Session : LinkRig<WatchedLine, RandomPrompt>
             const QByteArray frame = drive.answer(command);
             if (frame.isEmpty() || silentSteps > 0 || !line.isOpen())
                 continue;
+            if (!loseAnswerTo.isEmpty() && command == loseAnswerTo) {
+                note(QStringLiteral("drop ") + QString::fromLatin1(command));
+                loseAnswerTo.clear();
+                continue;
+            }
             const int b = rng.bounded(100);
             if (b < 72) {
                 line.deliver(frame);
@@ -224,6 +258,7 @@ struct Session : LinkRig<WatchedLine, RandomPrompt>
         }
         if (unpluggedSteps == 0 && line.isOpen() && rng.bounded(200) == 0) {
             note(QStringLiteral("unplug"));
+            ++unplugs;
             unpluggedSteps = 10 + rng.bounded(60);
             line.openFailures[kPort] = SerialLine::OpenResult::NoSuchPort;
             line.unread.clear();
@@ -256,7 +291,7 @@ struct Session : LinkRig<WatchedLine, RandomPrompt>
         Prm_Writ *editor = program.prmWrit();
         HMon *hmon = program.hmon();
         YomitoriChu *progress = program.yomitoriChu();
-        switch (rng.bounded(12)) {
+        switch (rng.bounded(13)) {
             case 0:
                 note(QStringLiteral("rejected entry"));
                 typeInto(rng.bounded(50), QStringLiteral("99999999"));
@@ -269,11 +304,11 @@ struct Session : LinkRig<WatchedLine, RandomPrompt>
             }
             case 2:
                 note(QStringLiteral("F4"));
-                editor->CmdRW[0]->click();
+                pressTransfer(editor->CmdRW[0]);
                 break;
             case 3:
                 note(QStringLiteral("F5"));
-                editor->CmdRW[1]->click();
+                pressTransfer(editor->CmdRW[1]);
                 break;
             case 4:
                 note(QStringLiteral("editor file"));
@@ -314,6 +349,14 @@ struct Session : LinkRig<WatchedLine, RandomPrompt>
                     hmon->CmdRun->click();
                 }
                 break;
+            case 11:
+                // A window's command waits while the outstanding block's answer is lost.
+                if (link.isOutstanding("R") || link.isOutstanding("W")) {
+                    note(QStringLiteral("command while a block is lost"));
+                    loseAnswerTo = link.outstanding();
+                    program.commComm()->CmdOFF[0]->click();
+                }
+                break;
             default:
                 break;
         }
@@ -324,6 +367,11 @@ struct Session : LinkRig<WatchedLine, RandomPrompt>
     {
         if (!failure.isEmpty())
             return;
+        const ParamTransfer::State state = program.paramTransfer()->state();
+        if (lastState != ParamTransfer::State::Idle && state == ParamTransfer::State::Idle &&
+            marks() == atStart)
+            failure = QStringLiteral("a parameter transfer ended without completing or a message");
+        lastState = state;
         if (!line.violation.isEmpty())
             failure = line.violation;
         else if (transferTicks > kStallTicks)
@@ -387,7 +435,7 @@ struct Session : LinkRig<WatchedLine, RandomPrompt>
             failure = QStringLiteral("the read button stayed off");
         if (!failure.isEmpty())
             return;
-        editor->CmdRW[0]->click();
+        pressTransfer(editor->CmdRW[0]);
         calm(100);
         if (failure.isEmpty() && !editor->CmdRW[1]->isEnabled())
             failure = QStringLiteral("a read after the sequence did not complete");
@@ -434,7 +482,9 @@ void TestSequences::randomSequences_data()
 void TestSequences::randomSequences()
 {
     QFETCH(quint32, seed);
-    Session s(seed, 400);
+    // A replayed seed of a longer run needs that run's length.
+    const int steps = qEnvironmentVariableIntValue("KTV_SEQUENCE_STEPS");
+    Session s(seed, steps > 0 ? steps : 400);
     const QString failure = s.run();
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
 }
