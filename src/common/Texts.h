@@ -204,11 +204,12 @@ enum class TextId {
     ColumnRange,
     ColumnDiffers,
     DiffersMark,
-    CompareReading,  // a drive read is under way
-    CompareBusy,     // another transfer runs
-    CompareRows,     // %1 rows shown, %2 differ
-    CompareCopied,   // %1 values taken
-    CopyRefused,     // heading of the refused values, one "NN value: reason" line each follows
+    CompareReading,     // a drive read is under way
+    CompareBusy,        // another transfer runs
+    CompareReadFailed,  // the drive read ended without its values
+    CompareRows,        // %1 rows shown, %2 differ
+    CompareCopied,      // %1 values taken
+    CopyRefused,        // heading of the refused values, one "NN value: reason" line each follows
     // Change journal and revert
     JournalTitle,
     JournalEmpty,

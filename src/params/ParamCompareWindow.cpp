@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -73,6 +74,12 @@ ParamCompareWindow::ParamCompareWindow(AppGlobals &g, Prompt &prompt, Prm_Writ &
     LblStatus = new QLabel(this);
     LblStatus->setObjectName(QStringLiteral("LblStatus"));
     LblStatus->setGeometry(twRect(3240, 5250, 4920, 390));
+    // A read of this window's that ends without values says so instead of reading on forever.
+    connect(&m_transfer, &ParamTransfer::sideReadFailed, this, [this] {
+        if (!std::exchange(m_reading, false))
+            return;
+        LblStatus->setText(textFor(TextId::CompareReadFailed, m_g.english()));
+    });
 
     connect(CmdCompare, &QPushButton::clicked, this, &ParamCompareWindow::compare);
     connect(CmdCopy, &QPushButton::clicked, this, &ParamCompareWindow::copySelected);

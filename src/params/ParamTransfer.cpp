@@ -146,9 +146,11 @@ void ParamTransfer::onCancelled()
     }
     m_g.PrmBlock = 0;
     m_pending.clear();
-    m_side = {};
+    const bool side = bool(std::exchange(m_side, {}));
     m_sideValues.clear();
     m_state = State::Idle;
+    if (side)
+        Q_EMIT sideReadFailed();
 }
 
 void ParamTransfer::StartRead()
@@ -199,6 +201,8 @@ void ParamTransfer::OnReadData()
         return;
     if (m_link.answeredCommand() != ReqR(m_g.PrmBlock)) {
         m_state = State::Idle;
+        if (std::exchange(m_side, {}))
+            Q_EMIT sideReadFailed();
         return;
     }
     // Fields missing from a short answer would still hold older values: take none of it.
@@ -207,12 +211,15 @@ void ParamTransfer::OnReadData()
     if (values < needed) {
         m_g.PrmBlock = 0;
         m_state = State::Idle;
-        if (!std::exchange(m_side, {}))
+        const bool side = bool(std::exchange(m_side, {}));
+        if (!side)
             m_editor.setReadEnabled(true);
         const bool english = m_g.english();
         m_prompt.message(textFor(TextId::ParamReadIncomplete, english),
                          textFor(TextId::ErrorTitle, english), Prompt::Buttons::Ok,
                          Prompt::Icon::Critical);
+        if (side)
+            Q_EMIT sideReadFailed();
         return;
     }
     if (m_side) {

@@ -70,6 +70,9 @@ Q_SIGNALS:
     void eepromNotice(bool show);
     // A read into the editor has put both blocks into the boxes.
     void readCompleted();
+    // A side read ended without its values (cancelled, a short answer, the device gone); its
+    // delivery is not called.
+    void sideReadFailed();
     // The drive acknowledged a write block built from texts (parameter 0 first); last: the
     // write is complete.
     void blockWritten(int block, const QStringList &texts, bool last);

@@ -246,7 +246,7 @@ params::ParamSet Assembly::readDriveParams()
     std::optional<QList<qint32>> values;
     QEventLoop loop;
     const QMetaObject::Connection lost =
-        QObject::connect(&m_link, &DriveLink::exchangeCancelled, &loop, &QEventLoop::quit);
+        QObject::connect(m_transfer, &ParamTransfer::sideReadFailed, &loop, &QEventLoop::quit);
     if (!m_transfer->StartSideRead([&](const QList<qint32> &v) {
             values = v;
             loop.quit();

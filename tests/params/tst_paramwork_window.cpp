@@ -40,6 +40,8 @@ private Q_SLOTS:
     void cleanup();
     void compareEditorWithFileAndCopyRefuses();
     void compareDriveWithDefaultsLeavesEditorAlone();
+    void compareReadThatFailsSaysSo_data();
+    void compareReadThatFailsSaysSo();
     void marksAcrossReadEditLoadWriteAndFamily();
     void findByNumberAndName_data();
     void findByNumberAndName();
@@ -205,6 +207,46 @@ void TestParamWorkWindow::compareDriveWithDefaultsLeavesEditorAlone()
     QVERIFY(!rows[0].differs);  // 0 on the drive, default 0
     QCOMPARE(compare()->GrdRows->horizontalHeaderItem(2)->text(), QStringLiteral("サーボ"));
     QCOMPARE(compare()->windowTitle(), QStringLiteral("パラメータ比較"));
+}
+
+void TestParamWorkWindow::compareReadThatFailsSaysSo_data()
+{
+    QTest::addColumn<bool>("lost");  // block 0's answer is lost (and the user cancels), or short
+    QTest::newRow("lost, Cancel") << true;
+    QTest::newRow("short answer") << false;
+}
+
+void TestParamWorkWindow::compareReadThatFailsSaysSo()
+{
+    QFETCH(bool, lost);
+    start();
+    compare()->setSources(Source::Drive, Source::Defaults);
+    compare()->CmdCompare->click();
+    feed(frames::status("DV410", 0, 7));
+    QCOMPARE(sent(), QByteArray("R;00"));
+    if (lost) {
+        rig->prompt.answer(Prompt::Answer::Cancel);
+        for (int i = 0; i < 16; ++i)
+            rig->link.tick();
+    } else {
+        rig->prompt.answer(Prompt::Answer::Ok);
+        feed(frames::readBlock(0, 9));
+    }
+    QCOMPARE(rig->prompt.shown.size(), 1);
+    QVERIFY(!compare()->reading());
+    QCOMPARE(
+        compare()->LblStatus->text(),
+        QStringLiteral("The parameters could not be read from the drive. Nothing was compared."));
+    QCOMPARE(compare()->GrdRows->rowCount(), 0);
+
+    // The next compare reads and shows its rows, after the poll on the line.
+    compare()->CmdCompare->click();
+    feed(sent() == "S" ? frames::status("DV410", 0, 7) : frames::answer("IO", {"0"}));
+    QCOMPARE(sent(), QByteArray("R;00"));
+    feed(frames::readBlock(0, 49));
+    feed(frames::readBlock(50, 79));
+    QVERIFY(!compare()->reading());
+    QVERIFY(compare()->GrdRows->rowCount() > 0);
 }
 
 void TestParamWorkWindow::marksAcrossReadEditLoadWriteAndFamily()
