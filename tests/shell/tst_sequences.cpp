@@ -13,6 +13,7 @@
 #include "HMon.h"
 #include "LinkRig.h"
 #include "MDItbl.h"
+#include "ParamCompareWindow.h"
 #include "ParamTransfer.h"
 #include "Prm_Writ.h"
 #include "SimDrive.h"
@@ -151,6 +152,7 @@ struct Session : LinkRig<WatchedLine, RandomPrompt>
         bool operator==(const Marks &) const = default;
     };
     int completed = 0;
+    bool compareReading = false;
     Marks atStart;  // taken as the button is pressed
     Marks marks() const { return {completed, prompt.messages, unplugs}; }
     void pressTransfer(QPushButton *button)
@@ -291,7 +293,7 @@ struct Session : LinkRig<WatchedLine, RandomPrompt>
         Prm_Writ *editor = program.prmWrit();
         HMon *hmon = program.hmon();
         YomitoriChu *progress = program.yomitoriChu();
-        switch (rng.bounded(13)) {
+        switch (rng.bounded(14)) {
             case 0:
                 note(QStringLiteral("rejected entry"));
                 typeInto(rng.bounded(50), QStringLiteral("99999999"));
@@ -357,6 +359,12 @@ struct Session : LinkRig<WatchedLine, RandomPrompt>
                     program.commComm()->CmdOFF[0]->click();
                 }
                 break;
+            case 12:
+                note(QStringLiteral("compare with the drive"));
+                program.paramCompare()->setSources(ParamCompareWindow::Source::Drive,
+                                                   ParamCompareWindow::Source::Defaults);
+                pressTransfer(program.paramCompare()->CmdCompare);
+                break;
             default:
                 break;
         }
@@ -368,6 +376,15 @@ struct Session : LinkRig<WatchedLine, RandomPrompt>
         if (!failure.isEmpty())
             return;
         const ParamTransfer::State state = program.paramTransfer()->state();
+        // A compare's read ends with its rows or with its own failure text.
+        const bool comparing = program.paramCompare()->reading();
+        if (compareReading && !comparing)
+            ++completed;
+        compareReading = comparing;
+        if (comparing && state == ParamTransfer::State::Idle) {
+            failure = QStringLiteral("the compare window reads on with no read running");
+            return;
+        }
         if (lastState != ParamTransfer::State::Idle && state == ParamTransfer::State::Idle &&
             marks() == atStart)
             failure = QStringLiteral("a parameter transfer ended without completing or a message");
