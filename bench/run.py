@@ -134,6 +134,27 @@ def polling(tmp, baud, seconds):
     return s
 
 
+def baseline_polling(tmp, baud, seconds):
+    """The blocking loop against the paced drive: per exchange, the wake-ups and turnaround that
+    this machine costs a program that does nothing else."""
+    link = os.path.join(tmp, f"ttyloop{baud}")
+    sim = Sim(link, baud)
+    proc = subprocess.Popen([LOOP, link, str(seconds + 3)], stdout=subprocess.DEVNULL)
+    time.sleep(2)
+    sim.command("stats reset", "reset")
+    time.sleep(seconds)
+    s = sim.stats()
+    proc.wait()
+    sim.close()
+    s["rate"] = s["answers"] / s["seconds"]
+    per_exchange = (s["req_bytes"] + s["ans_bytes"]) / max(1, s["answers"])
+    s["limit"] = baud / 10 / per_exchange
+    s["ratio"] = s["rate"] / s["limit"]
+    # What each exchange takes beyond its wire time.
+    s["overhead_ms"] = (1 / s["rate"] - 1 / s["limit"]) * 1000
+    return s
+
+
 def baseline_loop(tmp, seconds):
     link = os.path.join(tmp, "ttyloop")
     sim = Sim(link, 0)
@@ -200,6 +221,7 @@ def main():
     p9600 = polling(tmp, 9600, 30)
     p38400 = polling(tmp, 38400, 20)
     p115200 = polling(tmp, 115200, 10)
+    loop115200 = baseline_polling(tmp, 115200, 8)
     tr = transfers()
     con = console()
     fast = polling(tmp, 0, 10)
@@ -214,15 +236,23 @@ def main():
                  f"{p38400['rate']:.2f}/s of {p38400['limit']:.2f}/s = {p38400['ratio']:.3f}", ">= 0.98"))
     rows.append(("Polling efficiency at 115200 baud",
                  f"{p115200['rate']:.2f}/s of {p115200['limit']:.2f}/s = {p115200['ratio']:.3f}", ">= 0.98"))
+    own = (1 / p115200["rate"] - 1 / p115200["limit"]) * 1000
+    rows.append(("The same for a blocking request/answer loop (what this machine allows)",
+                 f"{loop115200['ratio']:.3f}; beyond the wire per exchange: ktv410 {own:.3f} ms, "
+                 f"the loop {loop115200['overhead_ms']:.3f} ms", "(reported)"))
     for name, label in (("read", "Full parameter read (both blocks) at 9600 baud"),
                         ("write", "Full parameter write with the EEPROM wait at 9600 baud"),
                         ("capture", "Capture of 8 blocks at 9600 baud")):
         eeprom = tr[name + "_eeprom_ms"]
-        rows.append((label + " (time / wire time)",
-                     f"{tr[name + '_ms']:.0f} ms / {tr[name + '_wire_ms']:.0f} ms = "
-                     f"{tr[name + '_ratio']:.3f}" + (f", drive's EEPROM time {eeprom:.0f} ms"
-                                                     if eeprom else ""),
-                     "<= 1.1 (+ EEPROM time)"))
+        ms, wire = tr[name + "_ms"], tr[name + "_wire_ms"]
+        if eeprom:
+            # The drive's own storing time is not the program's: it is added to the bound.
+            rows.append((label, f"{ms:.0f} ms for {wire:.0f} ms of wire and {eeprom:.0f} ms of the "
+                                f"drive's EEPROM time (bound 1.1 x {wire:.0f} + {eeprom:.0f} = "
+                                f"{1.1 * wire + eeprom:.0f} ms)", "<= 1.1 x wire + EEPROM"))
+        else:
+            rows.append((label + " (time / wire time)",
+                         f"{ms:.0f} ms / {wire:.0f} ms = {tr[name + '_ratio']:.3f}", "<= 1.1"))
     rows.append(("`ktv410 backup` at 9600 baud, whole command (time / wire time)",
                  f"{con['backup_ms']:.0f} ms / {con['backup_wire_ms']:.0f} ms = "
                  f"{con['backup_ratio']:.3f}", "(reported)"))
