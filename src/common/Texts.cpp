@@ -244,7 +244,7 @@ constexpr Entry kTexts[] = {
      u"転送中です。終了後に再度比較してください。"},
     {TextId::CompareReadFailed,
      u"The parameters could not be read from the drive. Nothing was compared.",
-     u"サーボからパラメータを読出できませんでした。比較していません。"},
+     u"サーボから読出できず、比較していません。"},
     {TextId::CompareRows, u"%1 parameters shown, %2 differ", u"%1件表示、%2件相違"},
     {TextId::CompareCopied, u"%1 values copied to the editor.",
      u"%1件をエディタへコピーしました。"},

@@ -73,7 +73,10 @@ ParamCompareWindow::ParamCompareWindow(AppGlobals &g, Prompt &prompt, Prm_Writ &
     CmdCopy->setGeometry(twRect(120, 5250, 3000, 390));
     LblStatus = new QLabel(this);
     LblStatus->setObjectName(QStringLiteral("LblStatus"));
-    LblStatus->setGeometry(twRect(3240, 5250, 4920, 390));
+    // Two lines, centred on the button beside it: the longer notices do not fit on one.
+    LblStatus->setGeometry(twRect(3240, 5130, 4920, 630));
+    LblStatus->setWordWrap(true);
+    LblStatus->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     // A read of this window's that ends without values says so instead of reading on forever.
     connect(&m_transfer, &ParamTransfer::sideReadFailed, this, [this] {
         if (!std::exchange(m_reading, false))
