@@ -61,6 +61,8 @@ DriveLink::DriveLink(AppGlobals &g, SerialLine &line, Prompt &prompt, QObject *p
     m_timer->setObjectName(QStringLiteral("TimerDateTime"));
     m_timer->setInterval(100);
     connect(m_timer, &QTimer::timeout, this, &DriveLink::tick);
+    // A cancelled exchange takes its transfer with it, a displaced block too.
+    connect(this, &DriveLink::exchangeCancelled, this, [this] { m_displaced.clear(); });
 }
 
 DriveLink::~DriveLink() = default;
@@ -244,12 +246,15 @@ QByteArray DriveLink::queued() const
 void DriveLink::abandonOutstanding()
 {
     const QByteArray lost = framing::commandOf(LastSend);
-    if (ResWait != 1 || !isTransferKind(QString::fromLatin1(framing::kindOf(lost))))
+    const bool onItsWay =
+        ResWait == 1 && isTransferKind(QString::fromLatin1(framing::kindOf(lost)));
+    if (!onItsWay && m_displaced.isEmpty())
         return;
-    // A parameter block on its way when the port closed gets no answer: its transfer ends as
-    // a cancelled one does, and the next status answer re-adapts the editor.
+    // A parameter block on its way when the port closed gets no answer, and one waiting to go
+    // again is not sent to what may now be another drive: the transfer ends as a cancelled one
+    // does, and the next status answer re-adapts the editor.
     m_g.FamilyReinit = 1;
-    Q_EMIT exchangeLost(lost);
+    Q_EMIT exchangeLost(onItsWay ? lost : m_displaced);
     Q_EMIT exchangeCancelled();
 }
 
@@ -263,6 +268,8 @@ void DriveLink::restartWithStatus()
 
 void DriveLink::Send()
 {
+    if (isTransferKind(QString::fromLatin1(framing::kindOf(framing::commandOf(SendBuf)))))
+        m_displaced.clear();  // the block is on its way again
     ResWait = 1;
     ResCnt = 0;
     if (m_line.isOpen())
@@ -470,8 +477,10 @@ void DriveLink::ResTimeout()
             // nothing waiting brings the failure message.
             const QByteArray lost = framing::commandOf(LastSend);
             Send();
-            if (isTransferKind(QString::fromLatin1(framing::kindOf(lost))))
+            if (isTransferKind(QString::fromLatin1(framing::kindOf(lost)))) {
+                m_displaced = lost;
                 Q_EMIT exchangeDisplaced(lost);
+            }
         } else {
             m_g.FamilyReinit = 1;
             const QByteArray lost = framing::commandOf(LastSend);

@@ -201,6 +201,7 @@ private:
     int DtPos = 0;        // read position of DtMk in the frame being parsed
     int DtMore = 0;       // 1 while more fields follow
     QByteArray m_answered;
+    QByteArray m_displaced;  // a parameter block waiting to go again after a command took its turn
 
     bool m_failureMessageOpen = false;
     bool m_linkDown = false;

@@ -634,8 +634,12 @@ void TestTransfer::lostBlockWithCommandWaiting()
 void TestTransfer::deviceBackWithBlockOnItsWay_data()
 {
     QTest::addColumn<bool>("read");
-    QTest::newRow("read") << true;
-    QTest::newRow("write") << false;
+    // A command took the block's turn while the device was away: the block waits to go again.
+    QTest::addColumn<bool>("displaced");
+    QTest::newRow("read") << true << false;
+    QTest::newRow("write") << false << false;
+    QTest::newRow("read, displaced") << true << true;
+    QTest::newRow("write, displaced") << false << true;
 }
 
 void TestTransfer::deviceBackWithBlockOnItsWay()
@@ -643,6 +647,7 @@ void TestTransfer::deviceBackWithBlockOnItsWay()
     // The adapter is gone and back before the block's time-out: the transfer ends, the EEPROM
     // notice with it, and the editor can read again.
     QFETCH(bool, read);
+    QFETCH(bool, displaced);
     status();
     readAll();
     rig->editor.text[65] = QStringLiteral("5");
@@ -650,16 +655,31 @@ void TestTransfer::deviceBackWithBlockOnItsWay()
     read ? rig->transfer.StartRead() : rig->transfer.StartWrite();
     status();
     QVERIFY(sent().startsWith(read ? "R;00" : "W;00;"));
+    const QString port = QStringLiteral("/dev/ttyS0");
+    if (displaced) {
+        rig->link.queueCommand("SVON");
+        rig->line.openFailures[port] = SerialLine::OpenResult::NoSuchPort;
+    }
     rig->line.loseDevice();
+    if (displaced) {
+        timeout();  // the command goes (nowhere) in the block's place
+        rig->line.openFailures.remove(port);
+    }
     for (int i = 0; i < 5 && !rig->line.isOpen(); ++i)
         rig->link.tick();
     QVERIFY(rig->line.isOpen());
     QCOMPARE(sent(), QByteArray("S"));
     QCOMPARE(rig->transfer.state(), ParamTransfer::State::Idle);
-    QCOMPARE(notices, read ? QStringList{} : QStringList({"show", "hide"}));
+    // A displaced write's notice came back with its block, and goes with it.
+    if (read)
+        QVERIFY(notices.isEmpty());
+    else
+        QCOMPARE(notices, displaced ? QStringList({"show", "hide", "show", "hide"})
+                                    : QStringList({"show", "hide"}));
     QCOMPARE(rig->g.EepWriteState, 0);
     QVERIFY(rig->prompt.shown.isEmpty());
     status();
+    QVERIFY(!sent().startsWith(read ? "R;" : "W;"));  // nothing of it reaches the drive
     QVERIFY(rig->editor.readOn);
     readAll();
 }
