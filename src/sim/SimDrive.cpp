@@ -348,7 +348,10 @@ QByteArray SimDrive::receive(const QByteArray &bytes)
         }
         const QByteArray a = answer(command);
         Q_EMIT exchanged(command, a);
-        out += m_faults.apply(a);
+        const QByteArray sent = m_faults.apply(a);
+        if (sent != a)
+            Q_EMIT answerFaulted(sent);
+        out += sent;
     }
     return out;
 }

@@ -101,6 +101,8 @@ Q_SIGNALS:
     // Every complete request frame addressed to this drive (command text), and what was
     // answered before faults (empty: silence).
     void exchanged(const QByteArray &command, const QByteArray &answer);
+    // The fault generator changed that answer: what went on the line instead (empty: lost).
+    void answerFaulted(const QByteArray &sent);
     // A frame sent without a request (inject()); whoever carries the bytes sends it on.
     void unsolicited(const QByteArray &frame);
 

@@ -93,7 +93,8 @@ int main(int argc, char *argv[])
     const QCommandLineOption log(
         QStringLiteral("log"),
         QStringLiteral("Print every request (\"> \") and its answer (\"< \", before faults), and "
-                       "every frame sent unasked (\"< (injected) \")."));
+                       "what faults made of it (\"< (lost)\", \"< (faulted) \"), and every frame "
+                       "sent unasked (\"< (injected) \")."));
     parser.addOptions({family, link, state, seed, drop, corrupt, garbage, delay, baud, stats, log});
     parser.process(app);
 
@@ -144,6 +145,12 @@ int main(int argc, char *argv[])
                              say(QStringLiteral("> ") + printable(command));
                              say(answer.isEmpty() ? QStringLiteral("< (silent)")
                                                   : QStringLiteral("< ") + printable(answer));
+                         });
+        // The answer above is the drive's; what the line carried may differ.
+        QObject::connect(&drive, &SimDrive::answerFaulted, &app,
+                         [printable](const QByteArray &sent) {
+                             say(sent.isEmpty() ? QStringLiteral("< (lost)")
+                                                : QStringLiteral("< (faulted) ") + printable(sent));
                          });
         QObject::connect(&drive, &SimDrive::unsolicited, &app, [printable](const QByteArray &f) {
             say(QStringLiteral("< (injected) ") + printable(f));

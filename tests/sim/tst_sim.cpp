@@ -469,6 +469,21 @@ void TestSim::sameSeedSameFaults()
         const QByteArray noise = x.left(qMax(0, x.indexOf('\x02')));
         QVERIFY(!noise.contains('\x03') && !noise.contains('\x04'));
     }
+    // The log learns of every answer a fault changed, and of no other.
+    SimDrive drive(SimDrive::Family::DV730, 42);
+    drive.setFaults(faults);
+    QByteArrayList reported;
+    connect(&drive, &SimDrive::answerFaulted, this,
+            [&](const QByteArray &sent) { reported << sent; });
+    for (int i = 0; i < 200; ++i) {
+        drive.advance(7);
+        drive.receive(req(i % 2 ? "IO" : "S"));
+    }
+    QByteArrayList changed;
+    for (int i = 0; i < a.size(); ++i)
+        if (a[i] != clean[i])
+            changed << a[i];
+    QCOMPARE(reported, changed);
 }
 
 void TestSim::silenceAndDroppedAnswers()
@@ -477,6 +492,9 @@ void TestSim::silenceAndDroppedAnswers()
     QList<QByteArray> seen;
     connect(&drive, &SimDrive::exchanged, this,
             [&](const QByteArray &command, const QByteArray &) { seen << command; });
+    int lost = 0;  // what the log reports as lost
+    connect(&drive, &SimDrive::answerFaulted, this,
+            [&](const QByteArray &sent) { lost += sent.isEmpty() ? 1 : 0; });
     drive.silentFor(500);
     QCOMPARE(drive.receive(req("SVON")), QByteArray());
     QVERIFY(!drive.servoOn());  // a silent drive does not act either
@@ -486,6 +504,7 @@ void TestSim::silenceAndDroppedAnswers()
     QVERIFY(drive.servoOn());  // the answer was lost, the command was done
     QCOMPARE(drive.receive(req("IO")), ans("IO;FFFFFFFC"));  // INPOS on with the servo
     QCOMPARE(seen, QList<QByteArray>({"SVON", "SVON", "S", "IO"}));
+    QCOMPARE(lost, 2);  // the two dropped ones; silence is no fault of an answer
 }
 
 void TestSim::consoleCommands_data()
