@@ -126,11 +126,18 @@ def polling(tmp, baud, seconds):
     stop(prog)
     sim.close()
     s["cpu_share"] = (cpu1 - cpu0) / (t1 - t0)
+    return against_wire(s, baud)
+
+
+def against_wire(s, baud):
+    """Exchange rate, and at a baud rate the wire's limit for the same traffic, the ratio of the
+    two and what each exchange took beyond its wire time."""
     s["rate"] = s["answers"] / s["seconds"]
     if baud:
         per_exchange = (s["req_bytes"] + s["ans_bytes"]) / max(1, s["answers"])
         s["limit"] = baud / 10 / per_exchange
         s["ratio"] = s["rate"] / s["limit"]
+        s["overhead_ms"] = (1 / s["rate"] - 1 / s["limit"]) * 1000
     return s
 
 
@@ -146,13 +153,7 @@ def baseline_polling(tmp, baud, seconds):
     s = sim.stats()
     proc.wait()
     sim.close()
-    s["rate"] = s["answers"] / s["seconds"]
-    per_exchange = (s["req_bytes"] + s["ans_bytes"]) / max(1, s["answers"])
-    s["limit"] = baud / 10 / per_exchange
-    s["ratio"] = s["rate"] / s["limit"]
-    # What each exchange takes beyond its wire time.
-    s["overhead_ms"] = (1 / s["rate"] - 1 / s["limit"]) * 1000
-    return s
+    return against_wire(s, baud)
 
 
 def baseline_loop(tmp, seconds):
@@ -236,9 +237,9 @@ def main():
                  f"{p38400['rate']:.2f}/s of {p38400['limit']:.2f}/s = {p38400['ratio']:.3f}", ">= 0.98"))
     rows.append(("Polling efficiency at 115200 baud",
                  f"{p115200['rate']:.2f}/s of {p115200['limit']:.2f}/s = {p115200['ratio']:.3f}", ">= 0.98"))
-    own = (1 / p115200["rate"] - 1 / p115200["limit"]) * 1000
     rows.append(("The same for a blocking request/answer loop (what this machine allows)",
-                 f"{loop115200['ratio']:.3f}; beyond the wire per exchange: ktv410 {own:.3f} ms, "
+                 f"{loop115200['ratio']:.3f}; beyond the wire per exchange: ktv410 "
+                 f"{p115200['overhead_ms']:.3f} ms, "
                  f"the loop {loop115200['overhead_ms']:.3f} ms", "(reported)"))
     for name, label in (("read", "Full parameter read (both blocks) at 9600 baud"),
                         ("write", "Full parameter write with the EEPROM wait at 9600 baud"),

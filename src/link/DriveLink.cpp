@@ -268,8 +268,10 @@ void DriveLink::restartWithStatus()
 
 void DriveLink::Send()
 {
-    if (isTransferKind(QString::fromLatin1(framing::kindOf(framing::commandOf(SendBuf)))))
-        m_displaced.clear();  // the block is on its way again
+    // The displaced block is on its way again (looked at only while one waits: not per poll).
+    if (!m_displaced.isEmpty() &&
+        isTransferKind(QString::fromLatin1(framing::kindOf(framing::commandOf(SendBuf)))))
+        m_displaced.clear();
     ResWait = 1;
     ResCnt = 0;
     if (m_line.isOpen())

@@ -62,6 +62,8 @@ private:
     void readReply(int first, int last);
     void timeout();
     void readAll();
+    // After a complete read (and the motor type edited), a read or write whose block 0 is sent.
+    void startAfterRead(bool read);
     QByteArray sent() const { return command(rig->line.last()); }
 
     std::unique_ptr<TransferRig<>> rig;
@@ -117,6 +119,16 @@ void TestTransfer::readAll()
     QCOMPARE(sent(), QByteArray("R;01"));
     readReply(50, rig->g.isDV730() ? 89 : 79);
     QCOMPARE(rig->transfer.state(), ParamTransfer::State::Idle);
+}
+
+void TestTransfer::startAfterRead(bool read)
+{
+    status();
+    readAll();
+    rig->editor.text[65] = QStringLiteral("5");
+    notices.clear();
+    read ? rig->transfer.StartRead() : rig->transfer.StartWrite();
+    status();
 }
 
 void TestTransfer::readFillsBothBlocks_data()
@@ -579,12 +591,7 @@ void TestTransfer::lostBlockWithCommandWaiting()
     QFETCH(bool, lostAgain);
     const bool read = transfer == "read";
     rig->g.MaintenanceMode = true;
-    status();
-    readAll();
-    rig->editor.text[65] = QStringLiteral("5");
-    notices.clear();
-    read ? rig->transfer.StartRead() : rig->transfer.StartWrite();
-    status();
+    startAfterRead(read);
     if (block == 1)
         read ? readReply(0, 49) : reply("W", {});
     const QByteArray lost = rig->line.last();
@@ -648,12 +655,7 @@ void TestTransfer::deviceBackWithBlockOnItsWay()
     // notice with it, and the editor can read again.
     QFETCH(bool, read);
     QFETCH(bool, displaced);
-    status();
-    readAll();
-    rig->editor.text[65] = QStringLiteral("5");
-    notices.clear();
-    read ? rig->transfer.StartRead() : rig->transfer.StartWrite();
-    status();
+    startAfterRead(read);
     QVERIFY(sent().startsWith(read ? "R;00" : "W;00;"));
     const QString port = QStringLiteral("/dev/ttyS0");
     if (displaced) {
