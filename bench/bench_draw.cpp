@@ -57,7 +57,7 @@ private:
     int *m_count;
 };
 
-void fillRecord(AppGlobals &g)
+void fillRecord(wave::CaptureRecord &g)
 {
     for (int set = 1; set <= 2; ++set)
         for (int k = 0; k < wave::kSamples; ++k) {
@@ -83,7 +83,8 @@ int main(int argc, char *argv[])
     NoLine line;
     NoPrompt prompt;
     DriveLink link(g, line, prompt);
-    HMon hmon(g, link, prompt);
+    wave::CaptureRecord record;
+    HMon hmon(g, record, link, prompt);
     hmon.applyCaptions(true);
     hmon.show();
     // Paint only reaches a window the platform has exposed.
@@ -91,7 +92,7 @@ int main(int argc, char *argv[])
     wait.start();
     while (!(hmon.windowHandle() && hmon.windowHandle()->isExposed()) && wait.elapsed() < 5000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    fillRecord(g);
+    fillRecord(record);
     int paints = 0;
     PaintCounter counter(&paints);
     for (PlotPicture *p : hmon.Picture1)
@@ -123,7 +124,7 @@ int main(int argc, char *argv[])
     // and a tolerance band.
     double measureUs = 0;
     if (only.isEmpty() || only == "measure") {
-        wave::WaveImage reference = wave::buildImage(g, {});
+        wave::WaveImage reference = wave::buildImage(g, record, {});
         reference[wave::kWordTriggerPosition] = 12;
         hmon.setCursorsOn(true);
         hmon.setCursor(1, 90);
@@ -141,7 +142,7 @@ int main(int argc, char *argv[])
         }
     }
 
-    const wave::WaveImage image = wave::buildImage(g, {});
+    const wave::WaveImage image = wave::buildImage(g, record, {});
     t.restart();
     qsizetype bytes = 0;
     for (int i = 0; i < (only.isEmpty() || only == "csv" ? rounds : 0); ++i) {

@@ -40,13 +40,9 @@ struct AppGlobals
     qint16 TorqueFullScale = 484;
     qint16 SpeedFullScale = 6000;
 
-    // --- waveform --------------------------------------------------------------------------
-    qint16 SamplingRunFlag = 0;
+    // --- waveform set-up (the record and the run flag are the capture's: wave::CaptureRecord,
+    // wave::CaptureController) --------------------------------------------------------------
     qint16 TriggerPosition = 15;           // 0..30
     std::array<qint16, 3> DialPosition{};  // speed range, torque range, time base; each 0..3
     std::array<qint16, 2> ZeroLevel{};     // zero marker positions of the speed and torque plots
-    // WaveValues[set][sample][channel]: set 0 received, 1 current, 2 previous; channel 0 speed,
-    // 1 torque. Sample 128 exists and is never used.
-    std::array<std::array<std::array<qint16, 2>, 129>, 3> WaveValues{};
-    std::array<std::array<qint16, 129>, 3> WaveStatus{};
 };

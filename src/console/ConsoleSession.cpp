@@ -148,16 +148,20 @@ ConsoleSession::ConsoleSession(AppGlobals &g, SerialLine &line, QTextStream &out
         });
     }
 
-    // The waveform monitor's poll and answers, while a capture runs.
+    // The waveform monitor's poll and answers, while a capture runs; the disarm after it.
+    m_capture = std::make_unique<wave::CaptureController>(m_g, *m_link, *m_record);
+    m_capture->setListSource([this] {
+        return wave::ListIndices{m_wave.trigger, m_wave.edge, m_wave.statusSel};
+    });
+    m_capture->setPolled([this] { return m_activeTag == QLatin1String("3"); });
     m_link->setActiveTagSource([this] { return m_activeTag; });
-    m_link->setPollBuilder(QStringLiteral("3"), [this] {
-        return ReqT(m_g, m_wave.edge, m_wave.trigger, m_wave.statusSel);
+    m_link->setPollBuilder(QStringLiteral("3"), [this] { return m_capture->request(); });
+    QObject::connect(m_capture.get(), &wave::CaptureController::progress, this, [this](int n) {
+        if (n < 8)
+            m_progress.show(textFor(T::ProgressWaveBlock, m_english).arg(n));
     });
-    m_link->setHandler(QStringLiteral("T"), [this] {
-        const wave::BlockResult r = wave::storeWaveBlock(m_g);
-        if (r.block > 0 && !r.complete)
-            m_progress.show(textFor(T::ProgressWaveBlock, m_english).arg(r.block));
-    });
+    QObject::connect(m_capture.get(), &wave::CaptureController::restarted, this,
+                     [this] { m_progress.show(textFor(T::ProgressTrigger, m_english)); });
 
     // Lost answers: a few in a row are a link failure.
     QObject::connect(m_link.get(), &DriveLink::exchangeLost, this, [this] {
@@ -340,22 +344,25 @@ bool ConsoleSession::capture(const CaptureSettings &settings)
     m_wave = settings;
     m_g.DialPosition[2] = static_cast<qint16>(settings.timeBase);
     m_g.TriggerPosition = static_cast<qint16>(settings.position);
-    m_g.SamplingRunFlag = 1;
+    m_capture->start();
     m_activeTag = QStringLiteral("3");
     m_progress.show(textFor(T::ProgressTrigger, m_english));
     const QDeadlineTimer deadline(qint64(settings.timeoutSeconds * 1000));
     m_link->sendWhenFree();
-    const bool ended = waitFor([&] { return m_g.SamplingRunFlag == 0 || deadline.hasExpired(); });
+    const bool ended = waitFor([&] { return !m_capture->running() || deadline.hasExpired(); });
+    const bool completed = ended && !m_capture->running();
+    m_capture->timeOut();  // no-op once complete; else the drive is disarmed below
     m_activeTag.clear();
+    // The drive must not stay armed: the next capture would get this one's blocks.
+    m_link->sendWhenFree();
+    waitFor([&] { return !m_capture->disarmPending(); });
     m_progress.finish();
-    if (!ended)
+    if (m_failed)
         return false;
-    if (m_g.SamplingRunFlag != 0) {
-        m_g.SamplingRunFlag = 0;
+    if (!completed)
         return fail(
             kExitLinkFailure,
             textFor(T::FailNoTrigger, m_english).arg(QString::number(settings.timeoutSeconds)));
-    }
     return true;
 }
 
@@ -423,7 +430,7 @@ bool ConsoleSession::saveCapture(const QString &path, const CaptureSettings &set
     m_prompt->saveAnswer = path;
     m_prompt->saveFilterEntry = settings.csv ? 2 : 1;
     if (!wave::saveRecordFile(
-            m_g, *m_prompt, {}, {},
+            m_g, *m_record, *m_prompt, {}, {},
             wave::ListIndices{settings.trigger, settings.edge, settings.statusSel}))
         return fail(kExitRefused, oneLine(m_prompt->messages.value(0)));
     return true;
@@ -607,8 +614,8 @@ int ConsoleSession::snapshot(const Options &o)
     if (o.capture) {
         if (!capture(o.wave))
             return m_exit;
-        data.capture =
-            wave::buildImage(m_g, wave::ListIndices{o.wave.trigger, o.wave.edge, o.wave.statusSel});
+        data.capture = wave::buildImage(
+            m_g, *m_record, wave::ListIndices{o.wave.trigger, o.wave.edge, o.wave.statusSel});
         data.captureCsv = o.wave.csv;
     }
     m_drive.programVersion = QCoreApplication::applicationVersion();

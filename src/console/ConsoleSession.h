@@ -3,6 +3,7 @@
 #include "ConsoleArgs.h"
 #include "ConsoleFormat.h"
 #include "ParamCompare.h"
+#include "WaveCapture.h"
 #include "WaveRecord.h"
 
 #include <QObject>
@@ -111,6 +112,8 @@ private:
     int m_writeAcks = 0;
     QString m_activeTag;  // "3" while a capture runs
     CaptureSettings m_wave;
+    std::unique_ptr<wave::CaptureRecord> m_record = std::make_unique<wave::CaptureRecord>();
+    std::unique_ptr<wave::CaptureController> m_capture;
 };
 
 // Console mode of ktv410: args without the program name, the first a command word. Needs a

@@ -38,7 +38,11 @@
 #include <type_traits>
 
 Assembly::Assembly(AppGlobals &g, DriveLink &link, Prompt &prompt)
-    : m_g(g), m_link(link), m_prompt(prompt), m_window(g, prompt)
+    : m_g(g),
+      m_link(link),
+      m_prompt(prompt),
+      m_record(std::make_unique<wave::CaptureRecord>()),
+      m_window(g, prompt)
 {
     m_link.setActiveTagSource([this] { return m_window.activeTag(); });
     m_window.setExitGuard(
@@ -87,8 +91,11 @@ void Assembly::createWindows()
         return w->addWorkWindow(window, left, top, closable);
     };
     place(m_titleBar, 1320, 9675, false);
-    place(m_hmon, 45, 330);
+    m_hmon = new HMon(m_g, *m_record, m_link, m_prompt);
+    w->addWorkWindow(m_hmon, 45, 330, true);
     m_hmon->setProgressDialog(m_yomitori);
+    // While the monitor is the active window its own poll carries the disarm.
+    m_hmon->capture().setPolled([w] { return w->activeTag() == QLatin1String("3"); });
     place(m_commComm, 45, 330);
     place(m_mon2, 45, 330);
     place(m_alarm, 45, 330);

@@ -3,6 +3,8 @@
 #include "MDItbl.h"
 #include "SettingsFile.h"
 
+#include <memory>
+
 struct AppGlobals;
 class DriveLink;
 class Prompt;
@@ -26,6 +28,9 @@ class ParamCompareWindow;
 class JournalView;
 namespace params {
 struct ParamSet;
+}
+namespace wave {
+struct CaptureRecord;
 }
 
 // The program's assembly: the work windows, the dialogs, the status handler, the parameter
@@ -76,6 +81,7 @@ private:
     AppGlobals &m_g;
     DriveLink &m_link;
     Prompt &m_prompt;
+    std::unique_ptr<wave::CaptureRecord> m_record;  // the waveform record HMon shows
     MDItbl m_window;
     TitleBar *m_titleBar = nullptr;
     HMon *m_hmon = nullptr;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "WaveCapture.h"
 #include "WavePlot.h"
 #include "WaveRecord.h"
 #include "WorkWindow.h"
@@ -28,14 +29,18 @@ class HMon : public WorkWindow
 {
     Q_OBJECT
 public:
-    HMon(AppGlobals &g, DriveLink &link, Prompt &prompt, QWidget *parent = nullptr);
+    // The record is the assembly's; the window shows it and its capture controller fills it.
+    HMon(AppGlobals &g, wave::CaptureRecord &record, DriveLink &link, Prompt &prompt,
+         QWidget *parent = nullptr);
 
-    void setProgressDialog(YomitoriChu *dialog) { m_dialog = dialog; }
+    void setProgressDialog(YomitoriChu *dialog);
     void applyCaptions(bool english) override;
 
     // --- capture ---------------------------------------------------------------------------
-    void run();         // RUN: CmdRun and F1; returns when the progress dialog is hidden
-    void OnWaveData();  // handler of "T" answers
+    void run();  // RUN: CmdRun and F1; returns when the progress dialog is hidden
+    wave::CaptureController &capture() { return *m_capture; }
+    const wave::CaptureRecord &record() const { return m_record; }
+    wave::CaptureRecord &record() { return m_record; }
 
     // --- files -----------------------------------------------------------------------------
     void openFile();  // CmdFile(0), F2
@@ -125,6 +130,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    void connectCapture();
     void buildPlots();
     void buildDials();
     void buildLists();
@@ -160,8 +166,10 @@ private:
     int inMarker(int twips) const;
 
     AppGlobals &m_g;
+    wave::CaptureRecord &m_record;
     DriveLink &m_link;
     Prompt &m_prompt;
+    wave::CaptureController *m_capture;
     YomitoriChu *m_dialog = nullptr;
     QString m_folder;
     QString m_filter;
@@ -179,8 +187,6 @@ private:
     std::optional<wave::WaveImage> m_reference;
     QString m_referenceName;
     double m_band = 0;
-    QDateTime m_capturedAt;  // when block 8 completed, or the loaded file's time
-    QString m_capturedFile;  // the file the record came from, if any
     int m_scale = 1;
     int m_shiftPx = 0;  // the right-hand controls' shift at the present scale
     MeasurePanel *m_panel = nullptr;

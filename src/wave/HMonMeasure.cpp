@@ -159,7 +159,7 @@ QStringList HMon::measureNotes() const
     notes << textFor(TextId::BandNote, en).arg(num::formatGeneral(m_band).trimmed());
     const wave::AlignedReference ref = wave::alignReference(*m_reference, m_g.TriggerPosition);
     for (int c = 0; c < 2; ++c)
-        notes << wave::bandVerdict(c, wave::checkBand(m_g, ref, c, m_band), en);
+        notes << wave::bandVerdict(c, wave::checkBand(m_record, m_g, ref, c, m_band), en);
     return notes;
 }
 
@@ -170,8 +170,9 @@ void HMon::updateReadout()
     QVector<wave::ReadoutRow> rows;
     if (m_cursorsOn) {
         const int status = CmbStatus->currentIndex();
-        rows = wave::readoutRows(wave::readCursor(m_g, m_cursor[0], status),
-                                 wave::readCursor(m_g, m_cursor[1], status), m_g.english());
+        rows =
+            wave::readoutRows(wave::readCursor(m_record, m_g, m_cursor[0], status),
+                              wave::readCursor(m_record, m_g, m_cursor[1], status), m_g.english());
     }
     m_panel->showReadout(rows, m_active, measureNotes());
 }
@@ -198,11 +199,12 @@ void HMon::placePanel()
 QString HMon::captureText() const
 {
     const bool en = m_g.english();
-    const QString when = m_capturedAt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    if (!m_capturedFile.isEmpty())
+    const wave::RecordSettings &s = m_record.current();
+    const QString when = s.time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (!s.file.isEmpty())
         return textFor(TextId::LoadedFromFile, en)
-            .arg(m_capturedFile + (when.isEmpty() ? QString() : QStringLiteral(", ") + when));
-    if (m_capturedAt.isValid())
+            .arg(s.file + (when.isEmpty() ? QString() : QStringLiteral(", ") + when));
+    if (s.time.isValid())
         return textFor(TextId::Captured, en).arg(when);
     return textFor(TextId::NotCaptured, en);
 }
@@ -299,8 +301,8 @@ QImage HMon::picture(int scale) const
     if (m_cursorsOn) {
         const int status = CmbStatus->currentIndex();
         const QVector<wave::ReadoutRow> rows =
-            wave::readoutRows(wave::readCursor(m_g, m_cursor[0], status),
-                              wave::readCursor(m_g, m_cursor[1], status), en);
+            wave::readoutRows(wave::readCursor(m_record, m_g, m_cursor[0], status),
+                              wave::readCursor(m_record, m_g, m_cursor[1], status), en);
         auto row = [&](const QString &label, const QString &a, const QString &b) {
             p.drawText(QRect(x, y, 120, kPicLine), Qt::AlignLeft | Qt::AlignVCenter, label);
             p.drawText(QRect(x + 120, y, 125, kPicLine), Qt::AlignRight | Qt::AlignVCenter, a);

@@ -253,13 +253,13 @@ std::optional<LoadedRecord> openRecordFile(const AppGlobals &g, Prompt &prompt,
     }
 }
 
-bool saveRecordFile(const AppGlobals &g, Prompt &prompt, const QString &folder,
-                    const QString &filter, const ListIndices &lists)
+bool saveRecordFile(const AppGlobals &g, const CaptureRecord &r, Prompt &prompt,
+                    const QString &folder, const QString &filter, const ListIndices &lists)
 {
     const QString name = prompt.saveFileName(folder, filter);
     if (name.isEmpty())
         return false;
-    const WaveImage image = buildImage(g, lists);
+    const WaveImage image = buildImage(g, r, lists);
     const QByteArray content = saveFormOf(prompt.selectedFilterEntry()) == FileForm::Csv
                                    ? imageToCsv(image, g.SpeedFullScale, g.TorqueFullScale)
                                    : imageToBytes(image);

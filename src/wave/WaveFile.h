@@ -83,7 +83,7 @@ std::optional<LoadedRecord> openRecordFile(const AppGlobals &g, Prompt &prompt,
 // CmdFile(1): asks for a name and writes the current record with its settings atomically, in
 // the form of the chosen filter entry; a failed write is reported and leaves any old file as it
 // was. True when the file was written.
-bool saveRecordFile(const AppGlobals &g, Prompt &prompt, const QString &folder,
-                    const QString &filter, const ListIndices &lists);
+bool saveRecordFile(const AppGlobals &g, const CaptureRecord &r, Prompt &prompt,
+                    const QString &folder, const QString &filter, const ListIndices &lists);
 
 }  // namespace wave

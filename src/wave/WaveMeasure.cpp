@@ -45,14 +45,15 @@ int triggerSample(int triggerPosition)
     return clampTrigger(triggerPosition) * kSamples / 30;
 }
 
-CursorReading readCursor(const AppGlobals &g, int sample, int statusIndex)
+CursorReading readCursor(const CaptureRecord &rec, const AppGlobals &g, int sample, int statusIndex)
 {
+    const RecordSettings s = readSettings(rec, g);
     CursorReading r;
     r.sample = clampSample(sample);
-    r.timeMs = double(r.sample - triggerSample(g.TriggerPosition)) * msPerSample(g.DialPosition[2]);
-    r.speedRpm = speedRpm(g.WaveValues[1][r.sample][0], g.SpeedFullScale);
-    r.torquePercent = torquePercent(g.WaveValues[1][r.sample][1], g.TorqueFullScale);
-    r.statusOn = (g.WaveStatus[1][r.sample] & statusMask(statusIndex)) != 0;
+    r.timeMs = double(r.sample - triggerSample(s.triggerPosition)) * msPerSample(s.timeBase);
+    r.speedRpm = speedRpm(rec.WaveValues[1][r.sample][0], s.speedFullScale);
+    r.torquePercent = torquePercent(rec.WaveValues[1][r.sample][1], s.torqueFullScale);
+    r.statusOn = (rec.WaveStatus[1][r.sample] & statusMask(statusIndex)) != 0;
     return r;
 }
 
@@ -135,15 +136,17 @@ double bandHalfWidth(int channel, double percent, qint16 speedFullScale, qint16 
     return std::max(percent, 0.0) * fullScale / 100.0;
 }
 
-BandCheck checkBand(const AppGlobals &g, const AlignedReference &ref, int channel, double percent)
+BandCheck checkBand(const CaptureRecord &r, const AppGlobals &g, const AlignedReference &ref,
+                    int channel, double percent)
 {
     BandCheck c;
+    const RecordSettings s = readSettings(r, g);
     // In whole counts times 100, so that a sample exactly on the band's edge is within it.
     const double limit =
-        std::max(percent, 0.0) * (channel == 0 ? g.SpeedFullScale : g.TorqueFullScale);
+        std::max(percent, 0.0) * (channel == 0 ? s.speedFullScale : s.torqueFullScale);
     for (int i = ref.first; i <= ref.last; ++i) {
         ++c.compared;
-        const int diff = g.WaveValues[1][i][channel] - ref.values[i][channel];
+        const int diff = r.WaveValues[1][i][channel] - ref.values[i][channel];
         if (std::abs(diff) * 100.0 > limit)
             c.outside.append(i);
     }

@@ -32,9 +32,9 @@ struct CursorReading
     double torquePercent = 0;  // as the CSV file writes it
     bool statusOn = false;     // the status bit selected in CmbStatus
 };
-// The current record (set 1) at a sample (clamped to 0..127), with the present trigger position,
-// time base and full-scale values.
-CursorReading readCursor(const AppGlobals &g, int sample, int statusIndex);
+// The current record (set 1) at a sample (clamped to 0..127), with the trigger position, time
+// base and full-scale values it was captured with (readSettings).
+CursorReading readCursor(const CaptureRecord &r, const AppGlobals &g, int sample, int statusIndex);
 
 struct CursorDelta
 {
@@ -97,7 +97,8 @@ struct BandCheck
     QVector<int> outside;  // samples of the current record outside the band, ascending
 };
 // Compares channel c of the current record (set 1) with the reference, +/- percent of full scale.
-BandCheck checkBand(const AppGlobals &g, const AlignedReference &ref, int channel, double percent);
+BandCheck checkBand(const CaptureRecord &r, const AppGlobals &g, const AlignedReference &ref,
+                    int channel, double percent);
 // "Speed: within band", "Torque: outside band at samples 3-7, 12", or no samples to compare.
 QString bandVerdict(int channel, const BandCheck &check, bool english);
 // Ascending sample numbers with runs compressed: "3-7, 12, 40-41".

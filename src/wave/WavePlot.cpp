@@ -51,14 +51,14 @@ int traceY(double v, double factor, int zeroY, int offset)
     return roundEven(zeroY - pixels * 15);
 }
 
-QVector<QPoint> tracePoints(const AppGlobals &g, int set, int channel, double factor, int zeroY,
+QVector<QPoint> tracePoints(const CaptureRecord &r, int set, int channel, double factor, int zeroY,
                             int offset)
 {
     QVector<QPoint> pts;
     pts.reserve(128);
     for (int i = 0; i < 128; ++i)
         pts.append(
-            QPoint(kSampleStep * i, traceY(g.WaveValues[set][i][channel], factor, zeroY, offset)));
+            QPoint(kSampleStep * i, traceY(r.WaveValues[set][i][channel], factor, zeroY, offset)));
     return pts;
 }
 
@@ -68,9 +68,9 @@ int statusMask(int statusIndex)
     return statusIndex >= 0 && statusIndex < 5 ? kMasks[statusIndex] : 0;
 }
 
-StatusTrace statusTrace(const AppGlobals &g, int set, int pass, int mask)
+StatusTrace statusTrace(const CaptureRecord &r, int set, int pass, int mask)
 {
-    return statusTrace(g.WaveStatus[set].data(), 0, 127, pass, mask);
+    return statusTrace(r.WaveStatus[set].data(), 0, 127, pass, mask);
 }
 
 StatusTrace statusTrace(const qint16 *words, int first, int last, int pass, int mask)

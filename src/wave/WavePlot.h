@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AppGlobals.h"
+#include "WaveRecord.h"
 
 #include <QLine>
 #include <QPoint>
@@ -40,7 +40,7 @@ QVector<Pass> passes(int displayMode);
 // The y of a raw value v in a trace: whole pixels first (floored), then twips from the zero line.
 int traceY(double v, double factor, int zeroY, int offset);
 // The 128 corners of a trace of channel c of one set: x = 30 i, y from the zero line.
-QVector<QPoint> tracePoints(const AppGlobals &g, int set, int channel, double factor, int zeroY,
+QVector<QPoint> tracePoints(const CaptureRecord &r, int set, int channel, double factor, int zeroY,
                             int offset);
 
 // Mask of the status bit selected by CmbStatus index; 0 for any other index.
@@ -52,7 +52,7 @@ struct StatusTrace
     QVector<QLine> edges;    // vertical lines where the bit changes
 };
 // The status trace of one set; pass 2 (previous) lies one pixel lower than pass 1 (current).
-StatusTrace statusTrace(const AppGlobals &g, int set, int pass, int mask);
+StatusTrace statusTrace(const CaptureRecord &r, int set, int pass, int mask);
 // The same for status words of samples first..last only (words[i] is sample i): the first
 // sample is a single point on the unshifted level.
 StatusTrace statusTrace(const qint16 *words, int first, int last, int pass, int mask);

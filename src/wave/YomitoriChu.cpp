@@ -47,10 +47,34 @@ void YomitoriChu::setBarTwips(int twips)
     Label5->setFixedWidth(tw(twips));
 }
 
+void YomitoriChu::showWaiting()
+{
+    Label4->setText(textFor(TextId::ReadingWaitTrigger, m_g.english()));
+    Label1->setText(QString());
+    LblT->setText(QString());
+    setBarTwips(0);
+}
+
+void YomitoriChu::showTriggered()
+{
+    const bool en = m_g.english();
+    Label1->setText(textFor(TextId::ReadingTriggered, en));
+    Label4->setText(textFor(TextId::ReadingData, en));
+}
+
+void YomitoriChu::setProgress(int blocks)
+{
+    const int n = std::clamp(blocks, 0, 8);
+    if (m_g.english())
+        setBarTwips(481 * n);
+    else
+        LblT->setText(QString(2 * n, QChar(u'■')));
+}
+
 void YomitoriChu::cancel()
 {
-    m_g.SamplingRunFlag = 0;
     hide();
+    Q_EMIT cancelled();
 }
 
 void YomitoriChu::closeEvent(QCloseEvent *event)

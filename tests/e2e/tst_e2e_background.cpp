@@ -143,7 +143,7 @@ void TestE2eBackground::captureCompletesInTheBackground()
     int blocksInBackground = 0;
     YomitoriChu *dialog = program.yomitoriChu();
     connect(&link, &DriveLink::frameReceived, this, [&] {
-        if (background && dialog->isVisible() && g.SamplingRunFlag == 1)
+        if (background && dialog->isVisible() && mon->capture().runFlag() == 1)
             ++blocksInBackground;
     });
     QTimer::singleShot(0, this, [&] {
@@ -164,7 +164,7 @@ void TestE2eBackground::captureCompletesInTheBackground()
     QVERIFY(blocksInBackground >= 8);
     int moving = 0;
     for (int i = 0; i < 128; ++i)
-        moving += g.WaveValues[1][i][0] != 0;
+        moving += mon->record().WaveValues[1][i][0] != 0;
     QVERIFY(moving > 64);
     thief.kill();
     thief.waitForFinished(5000);

@@ -238,8 +238,9 @@ void TestE2eConsole::driveCommands()
     QCOMPARE(image[wave::kWordTriggerPosition], qint16(10));
     QCOMPARE(image[wave::kWordStatusSelection], qint16(4));
     AppGlobals g;
-    const wave::ListIndices lists = wave::applyImage(g, image);
-    QCOMPARE(wave::imageToBytes(wave::buildImage(g, lists)), readAll(wva));
+    wave::CaptureRecord rec;
+    const wave::ListIndices lists = wave::applyImage(g, rec, image);
+    QCOMPARE(wave::imageToBytes(wave::buildImage(g, rec, lists)), readAll(wva));
     const QString csv = dir.filePath(QStringLiteral("c.csv"));
     r = s.runConsole({"capture", "--out", csv, "--csv", "--trigger", "manual"});
     QVERIFY2(r.status == 0, qPrintable(describe(r)));

@@ -70,6 +70,7 @@ QByteArray block(int b, int base)
 
 struct Rig : LinkRig<FakeSerialLine, FilePrompt>
 {
+    wave::CaptureRecord rec;
     YomitoriChu dialog{g};
     QPointer<HMon> mon;  // a test may hand the window to an MDI frame
     QTemporaryDir dir;
@@ -78,10 +79,19 @@ struct Rig : LinkRig<FakeSerialLine, FilePrompt>
     {
         g.LanguageMode = english ? QStringLiteral("English") : QStringLiteral("Japanese");
         line.open(QStringLiteral("/dev/fake"));
-        mon = new HMon(g, link, prompt);
+        mon = new HMon(g, rec, link, prompt);
         mon->setProgressDialog(&dialog);
         mon->applyCaptions(english);
         dialog.applyCaptions(english);
+    }
+    // The monitor active for a turn of the cycle before anything else, as a user finds it: its
+    // request with the run flag 0 answered, so the drive is known to hold no capture.
+    void prime()
+    {
+        feed(answer("T;0"));
+        // A request asked before RUN cannot carry the capture's blocks: answered, not pending.
+        if (link.isOutstanding("T"))
+            line.feed(answer("T;0"));
     }
     ~Rig() { delete mon; }
 
@@ -120,7 +130,7 @@ struct Rig : LinkRig<FakeSerialLine, FilePrompt>
     }
 };
 
-void fillCurrent(AppGlobals &g, int base)
+void fillCurrent(wave::CaptureRecord &g, int base)
 {
     for (int i = 0; i < 128; ++i) {
         g.WaveValues[1][i] = {qint16(base + i), qint16(-base - i)};
@@ -230,20 +240,21 @@ void TestHMon::captureRunsUntilBlock8()
 {
     QFETCH(bool, english);
     Rig r(english);
-    fillCurrent(r.g, 500);
-    const auto before = r.g.WaveValues[1];
+    r.prime();
+    fillCurrent(r.rec, 500);
+    const auto before = r.rec.WaveValues[1];
     QSignalSpy diag(r.mon, &HMon::diagnosticText);
     QStringList progress;
     bool checked = false;
     QTimer::singleShot(0, r.mon, [&] {
         QVERIFY(r.dialog.isVisible());
-        QCOMPARE(r.g.SamplingRunFlag, qint16(1));
+        QCOMPARE(r.mon->capture().runFlag(), qint16(1));
         QCOMPARE(r.dialog.Label4->text(), english ? QStringLiteral("Under the present measurement")
                                                   : QStringLiteral("ﾄﾘｶﾞ待ち中"));
         QCOMPARE(r.dialog.Label1->text(), QString());
         r.feed(block(0, 0));  // not triggered yet
         QCOMPARE(r.dialog.Label1->text(), QString());
-        QCOMPARE(r.g.WaveValues[1], before);
+        QCOMPARE(r.rec.WaveValues[1], before);
         for (int b = 1; b <= 8; ++b) {
             r.feed(block(b, 1000 + (b - 1) * 16));
             progress << (english ? QString::number(r.dialog.barTwips()) : r.dialog.LblT->text());
@@ -260,13 +271,13 @@ void TestHMon::captureRunsUntilBlock8()
     r.mon->CmdRun->click();  // returns when the dialog is hidden
     QVERIFY(checked);
     QVERIFY(!r.dialog.isVisible());
-    QCOMPARE(r.g.SamplingRunFlag, qint16(0));
+    QCOMPARE(r.mon->capture().runFlag(), qint16(0));
     if (english)
         QCOMPARE(progress.first(), QStringLiteral("481"));
     QCOMPARE(progress.last(), english ? QStringLiteral("3848") : QString(16, QChar(u'■')));
-    QCOMPARE(r.g.WaveValues[2], before);
+    QCOMPARE(r.rec.WaveValues[2], before);
     for (int i = 0; i < 128; ++i)
-        QCOMPARE(r.g.WaveValues[1][i][0], qint16(1000 + i));
+        QCOMPARE(r.rec.WaveValues[1][i][0], qint16(1000 + i));
     QCOMPARE(diag.size(), 1);
     QCOMPARE(diag[0][0].toString(), QStringLiteral("-1000"));
     // Drawn: previous in red one pixel lower, current in light yellow.
@@ -281,17 +292,19 @@ void TestHMon::captureRunsUntilBlock8()
 void TestHMon::cancelAfterBlock3ThenNewRun()
 {
     Rig r;
-    fillCurrent(r.g, 200);
-    const auto before = r.g.WaveValues;
+    r.prime();
+    fillCurrent(r.rec, 200);
+    const auto before = r.rec.WaveValues;
     QTimer::singleShot(0, r.mon, [&] {
         for (int b = 1; b <= 3; ++b)
             r.feed(block(b, 7000));
         r.dialog.CmdCancel->click();
     });
     r.mon->run();
-    QCOMPARE(r.g.SamplingRunFlag, qint16(0));
-    QCOMPARE(r.g.WaveValues[1], before[1]);  // nothing of the cancelled transfer is shown
-    QCOMPARE(r.g.WaveValues[2], before[2]);
+    QCOMPARE(r.mon->capture().runFlag(), qint16(0));
+    QCOMPARE(r.rec.WaveValues[1], before[1]);  // nothing of the cancelled transfer is shown
+    QCOMPARE(r.rec.WaveValues[2], before[2]);
+    r.prime();  // the drive's answer to the disarm
 
     QTimer::singleShot(0, r.mon, [&] {
         QCOMPARE(r.dialog.barTwips(), 0);
@@ -301,35 +314,39 @@ void TestHMon::cancelAfterBlock3ThenNewRun()
     r.mon->run();
     QCOMPARE(r.dialog.barTwips(), 3848);
     for (int i = 0; i < 128; ++i)
-        QCOMPARE(r.g.WaveValues[1][i][0], qint16(3000 + i));
-    QCOMPARE(r.g.WaveValues[2], before[1]);
+        QCOMPARE(r.rec.WaveValues[1][i][0], qint16(3000 + i));
+    QCOMPARE(r.rec.WaveValues[2], before[1]);
 }
 
 void TestHMon::lateBlock8AfterCancelCompletes()
 {
     Rig r;
+    r.prime();
     QTimer::singleShot(0, r.mon, [&] {
         for (int b = 1; b <= 7; ++b)
             r.feed(block(b, 40 + 16 * (b - 1)));
         QTest::keyClick(&r.dialog, Qt::Key_Escape);
     });
     r.mon->run();
-    QCOMPARE(r.g.SamplingRunFlag, qint16(0));
-    QCOMPARE(r.g.WaveValues[1][0][0], qint16(0));
+    QCOMPARE(r.mon->capture().runFlag(), qint16(0));
+    QCOMPARE(r.rec.WaveValues[1][0][0], qint16(0));
     r.mark();
     r.feed(block(8, 40 + 112));
-    QCOMPARE(r.g.WaveValues[1][0][0], qint16(40));
-    QCOMPARE(r.g.WaveValues[1][127][0], qint16(167));
+    QCOMPARE(r.rec.WaveValues[1][0][0], qint16(40));
+    QCOMPARE(r.rec.WaveValues[1][127][0], qint16(167));
     QVERIFY(r.redrawn(0) && r.redrawn(1) && r.redrawn(2));
     QVERIFY(!r.dialog.isVisible());
 }
 
 void TestHMon::progressDialogCancelPaths()
 {
-    AppGlobals g;
-    YomitoriChu d(g);
+    Rig r;
+    r.prime();
+    YomitoriChu &d = r.dialog;
+    wave::CaptureController &capture = r.mon->capture();
     for (int path = 0; path < 3; ++path) {
-        g.SamplingRunFlag = 1;
+        capture.start();
+        QCOMPARE(capture.runFlag(), qint16(1));
         d.show();
         if (path == 0)
             d.CmdCancel->click();
@@ -337,32 +354,31 @@ void TestHMon::progressDialogCancelPaths()
             QTest::keyClick(&d, Qt::Key_Escape);
         else
             d.close();
-        QCOMPARE(g.SamplingRunFlag, qint16(0));
+        QCOMPARE(capture.runFlag(), qint16(0));
+        QVERIFY(!capture.running());
         QVERIFY(!d.isVisible());
+        r.prime();  // the drive's answer to the disarm
     }
     // A second Cancel finds everything already stopped.
     d.CmdCancel->click();
-    QCOMPARE(g.SamplingRunFlag, qint16(0));
+    QCOMPARE(capture.runFlag(), qint16(0));
     QVERIFY(!d.isVisible());
 }
 
 void TestHMon::pollCarriesTheSetup()
 {
     Rig r;
-    r.link.setActiveTagSource([] { return QStringLiteral("3"); });
-    r.g.SamplingRunFlag = 1;
+    r.prime();
+    r.mon->capture().start();
     r.g.DialPosition[2] = 1;
     r.mon->CmbEdje->setCurrentIndex(1);
     r.mon->CmbTrig->setCurrentIndex(1);
     r.mon->CmbStatus->setCurrentIndex(4);
     // The cycle asks for the active window's request after a status answer.
-    r.link.CommStart();
-    r.line.feed(
-        "\x02"
-        "99;S;0\x03");
-    r.line.feed(
-        "\x02"
-        "99;S;0\x03");
+    for (int i = 0; i < 2 && !r.link.isOutstanding("T"); ++i)
+        r.line.feed(
+            "\x02"
+            "99;S;0\x03");
     QCOMPARE(r.line.last(), QByteArray("\x02"
                                        "99;T;A9;F;4\x04"));
 }
@@ -371,14 +387,14 @@ void TestHMon::binaryRoundTripRotatesRecord()
 {
     Rig r;
     QSignalSpy sent(&r.link, &DriveLink::frameSent);
-    fillCurrent(r.g, 100);
+    fillCurrent(r.rec, 100);
     r.g.TriggerPosition = 4;
     r.g.DialPosition = {1, 2, 3};
     r.g.ZeroLevel = {-6, 8};
     r.mon->CmbTrig->setCurrentIndex(3);
     r.mon->CmbEdje->setCurrentIndex(2);
     r.mon->CmbStatus->setCurrentIndex(4);
-    const auto saved = r.g.WaveValues[1];
+    const auto saved = r.rec.WaveValues[1];
     const QString file = r.path(QStringLiteral("a.wva"));
     r.prompt.answerText(file);
     r.mon->CmdFile[1]->click();
@@ -387,8 +403,8 @@ void TestHMon::binaryRoundTripRotatesRecord()
     QCOMPARE(sent.last()[0].toByteArray(), QByteArray("\x02"
                                                       "99;S\x04"));
 
-    fillCurrent(r.g, 900);
-    const auto replaced = r.g.WaveValues[1];
+    fillCurrent(r.rec, 900);
+    const auto replaced = r.rec.WaveValues[1];
     r.g.TriggerPosition = 15;
     r.g.DialPosition = {0, 0, 0};
     r.g.ZeroLevel = {0, 0};
@@ -402,8 +418,8 @@ void TestHMon::binaryRoundTripRotatesRecord()
     QCOMPARE(sent.size(), 1);
     QCOMPARE(r.link.queued(), QByteArray("S"));
     QCOMPARE(diag.size(), 1);
-    QCOMPARE(r.g.WaveValues[1], saved);
-    QCOMPARE(r.g.WaveValues[2], replaced);
+    QCOMPARE(r.rec.WaveValues[1], saved);
+    QCOMPARE(r.rec.WaveValues[2], replaced);
     QCOMPARE(r.g.TriggerPosition, qint16(4));
     QCOMPARE(r.g.DialPosition, (std::array<qint16, 3>{1, 2, 3}));
     QCOMPARE(r.g.ZeroLevel, (std::array<qint16, 2>{-6, 8}));
@@ -421,9 +437,9 @@ void TestHMon::binaryRoundTripRotatesRecord()
 void TestHMon::csvRoundTripKeepsPrevious()
 {
     Rig r;
-    fillCurrent(r.g, 300);
+    fillCurrent(r.rec, 300);
     r.g.DialPosition[2] = 3;
-    const auto saved = r.g.WaveValues[1];
+    const auto saved = r.rec.WaveValues[1];
     const QString file = r.path(QStringLiteral("b.txt"));  // the extension is not looked at
     r.prompt.answerText(file);
     r.prompt.entries = {2};
@@ -434,14 +450,14 @@ void TestHMon::csvRoundTripKeepsPrevious()
     QVERIFY(content.startsWith("Speed[rpm],Torque[%],Status[bit],20ms/S\r\n 300,"));
     QVERIFY(content.endsWith("\r\n,,, 0, 0, 15, 3, 0, 0, 0, 0, 0,\r\n"));
 
-    fillCurrent(r.g, -50);
-    const auto previous = r.g.WaveValues[2];
+    fillCurrent(r.rec, -50);
+    const auto previous = r.rec.WaveValues[2];
     r.g.DialPosition[2] = 0;
     r.prompt.answerText(file);
     r.prompt.entries = {2};
     r.mon->openFile();
-    QCOMPARE(r.g.WaveValues[1], saved);
-    QCOMPARE(r.g.WaveValues[2], previous);
+    QCOMPARE(r.rec.WaveValues[1], saved);
+    QCOMPARE(r.rec.WaveValues[2], previous);
     QCOMPARE(r.g.DialPosition[2], qint16(3));
 }
 
@@ -450,33 +466,33 @@ void TestHMon::openRecognisesTheFormByContent()
     // The filter entry chosen in the open dialog does not matter: a CSV saved without an
     // extension reopens as CSV, a binary record named ".csv" as binary.
     Rig r;
-    fillCurrent(r.g, 300);
-    const auto csvSaved = r.g.WaveValues[1];
+    fillCurrent(r.rec, 300);
+    const auto csvSaved = r.rec.WaveValues[1];
     const QString csv = r.path(QStringLiteral("noext"));
     r.prompt.answerText(csv);
     r.prompt.entries = {2};
     r.mon->saveFile();
-    fillCurrent(r.g, 500);
-    const auto binarySaved = r.g.WaveValues[1];
+    fillCurrent(r.rec, 500);
+    const auto binarySaved = r.rec.WaveValues[1];
     const QString binary = r.path(QStringLiteral("record.csv"));
     r.prompt.answerText(binary);
     r.prompt.entries = {1};
     r.mon->saveFile();
 
-    fillCurrent(r.g, 7);
-    const auto previous = r.g.WaveValues[2];
+    fillCurrent(r.rec, 7);
+    const auto previous = r.rec.WaveValues[2];
     QSignalSpy diag(r.mon, &HMon::diagnosticText);
     r.prompt.answerText(csv);
     r.prompt.entries = {1};
     r.mon->openFile();
-    QCOMPARE(r.g.WaveValues[1], csvSaved);
-    QCOMPARE(r.g.WaveValues[2], previous);  // a CSV file does not rotate the record
+    QCOMPARE(r.rec.WaveValues[1], csvSaved);
+    QCOMPARE(r.rec.WaveValues[2], previous);  // a CSV file does not rotate the record
     QCOMPARE(diag.size(), 0);
     r.prompt.answerText(binary);
     r.prompt.entries = {2};
     r.mon->openFile();
-    QCOMPARE(r.g.WaveValues[1], binarySaved);
-    QCOMPARE(r.g.WaveValues[2], csvSaved);
+    QCOMPARE(r.rec.WaveValues[1], binarySaved);
+    QCOMPARE(r.rec.WaveValues[2], csvSaved);
     QCOMPARE(diag.size(), 1);
     QCOMPARE(r.prompt.shown.size(), 4);  // two saves, two opens, no message
 }
@@ -486,16 +502,17 @@ void TestHMon::rejectedFileAsksAgain_data()
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<int>("entry");
     AppGlobals g;
-    const QByteArray image = wave::imageToBytes(wave::buildImage(g, {}));
+    const QByteArray image = wave::imageToBytes(wave::buildImage(g, wave::CaptureRecord{}, {}));
     QTest::newRow("807 bytes") << image.left(807) << 1;
     QTest::newRow("809 bytes") << image + '\0' << 1;
-    wave::WaveImage bad = wave::buildImage(g, {});
+    wave::WaveImage bad = wave::buildImage(g, wave::CaptureRecord{}, {});
     bad[wave::kWordSpeedDial] = 4;
     QTest::newRow("dial 4") << wave::imageToBytes(bad) << 1;
-    bad = wave::buildImage(g, {});
+    bad = wave::buildImage(g, wave::CaptureRecord{}, {});
     bad[wave::kWordStatusSelection] = 5;
     QTest::newRow("status list 5") << wave::imageToBytes(bad) << 1;
-    const QByteArray csv = wave::imageToCsv(wave::buildImage(g, {}), 6000, 484);
+    const QByteArray csv =
+        wave::imageToCsv(wave::buildImage(g, wave::CaptureRecord{}, {}), 6000, 484);
     QTest::newRow("csv case") << QByteArray(csv).replace("Speed[rpm]", "SPEED[RPM]") << 2;
     QTest::newRow("csv edge 9") << QByteArray(csv).replace(",,, 0, 0,", ",,, 0, 9,") << 2;
 }
@@ -505,9 +522,9 @@ void TestHMon::rejectedFileAsksAgain()
     QFETCH(QByteArray, content);
     QFETCH(int, entry);
     Rig r;
-    fillCurrent(r.g, 11);
-    r.g.WaveValues[2][0] = {5, 5};
-    const auto before = r.g.WaveValues;
+    fillCurrent(r.rec, 11);
+    r.rec.WaveValues[2][0] = {5, 5};
+    const auto before = r.rec.WaveValues;
     const QString badFile = r.path(QStringLiteral("bad"));
     QFile f(badFile);
     QVERIFY(f.open(QIODevice::WriteOnly));
@@ -526,20 +543,20 @@ void TestHMon::rejectedFileAsksAgain()
     QCOMPARE(msg.title, QStringLiteral("error"));
     QCOMPARE(msg.icon, Prompt::Icon::Critical);
     QCOMPARE(r.prompt.shown[2].kind, QStringLiteral("open"));
-    QCOMPARE(r.g.WaveValues, before);
+    QCOMPARE(r.rec.WaveValues, before);
 
     // Rejected, then a valid file chosen in the dialog that reappears.
     const QString good = r.path(QStringLiteral("good.wva"));
     r.prompt.answerText(good);
     r.prompt.entries = {1};
     r.mon->saveFile();
-    fillCurrent(r.g, 77);
+    fillCurrent(r.rec, 77);
     r.prompt.answerText(badFile);
     r.prompt.answer(Prompt::Answer::Ok);
     r.prompt.answerText(good);
     r.prompt.entries = {entry, 1};
     r.mon->openFile();
-    QCOMPARE(r.g.WaveValues[1], before[1]);
+    QCOMPARE(r.rec.WaveValues[1], before[1]);
     QCOMPARE(r.prompt.pending(), 0);
 }
 
@@ -547,10 +564,11 @@ void TestHMon::unreadableOrCancelledChangesNothing()
 {
     Rig r;
     QSignalSpy sent(&r.link, &DriveLink::frameSent);
-    fillCurrent(r.g, 12);
-    const auto before = r.g.WaveValues;
+    fillCurrent(r.rec, 12);
+    const auto before = r.rec.WaveValues;
     AppGlobals g;
-    const QByteArray csv = wave::imageToCsv(wave::buildImage(g, {}), 6000, 484);
+    const QByteArray csv =
+        wave::imageToCsv(wave::buildImage(g, wave::CaptureRecord{}, {}), 6000, 484);
     const QString cut = r.path(QStringLiteral("cut.csv"));
     QFile f(cut);
     QVERIFY(f.open(QIODevice::WriteOnly));
@@ -564,7 +582,7 @@ void TestHMon::unreadableOrCancelledChangesNothing()
     r.prompt.answerCancel();
     r.mon->saveFile();
     QCOMPARE(r.prompt.shown.size(), 3);
-    QCOMPARE(r.g.WaveValues, before);
+    QCOMPARE(r.rec.WaveValues, before);
     // A status request after every file command: the first at once on the free line, the
     // others wait for its answer (one request on the line).
     QCOMPARE(sent.size(), 1);
@@ -747,7 +765,7 @@ void TestHMon::functionKeysFromAnyControl()
     // F1 starts a recording from any control.
     QTimer::singleShot(0, r.mon, [&] { r.dialog.CmdCancel->click(); });
     QTest::keyClick(r.mon->CmbTrig, Qt::Key_F1);
-    QCOMPARE(r.g.SamplingRunFlag, qint16(0));
+    QCOMPARE(r.mon->capture().runFlag(), qint16(0));
     QCOMPARE(r.dialog.Label4->text(), QStringLiteral("Under the present measurement"));
 }
 
@@ -895,7 +913,7 @@ void TestHMon::cursorKeysAtTheEnds()
     QFETCH(int, presses);
     QFETCH(int, expected);
     Rig r;
-    fillCurrent(r.g, 100);
+    fillCurrent(r.rec, 100);
     // Off: the keys are not the cursors'.
     QTest::keyClick(r.mon->Picture1[2], Qt::Key(key));
     QCOMPARE(r.mon->cursor(0), 0);
@@ -1087,7 +1105,7 @@ void TestHMon::pictureAtEachScale()
 {
     QFETCH(int, scale);
     Rig r(false);
-    fillCurrent(r.g, 2000);
+    fillCurrent(r.rec, 2000);
     r.mon->DrawTrace(0);
     showAtScale(r, scale);
     r.mon->setCursorsOn(true);

@@ -13,11 +13,11 @@ using namespace wave;
 namespace {
 
 // Sample i: speed 30 (i - 64), torque 4 (i - 64), status bit 12 set when i % 3 == 1.
-void fillRecord(AppGlobals &g)
+void fillRecord(CaptureRecord &rec)
 {
     for (int i = 0; i < kSamples; ++i) {
-        g.WaveValues[1][i] = {qint16(30 * (i - 64)), qint16(4 * (i - 64))};
-        g.WaveStatus[1][i] = qint16(i % 3 == 1 ? 4096 : 2048);
+        rec.WaveValues[1][i] = {qint16(30 * (i - 64)), qint16(4 * (i - 64))};
+        rec.WaveStatus[1][i] = qint16(i % 3 == 1 ? 4096 : 2048);
     }
 }
 
@@ -103,14 +103,15 @@ void TestMeasure::cursorReadout()
     QFETCH(int, speedFs);
     QFETCH(int, torqueFs);
     AppGlobals g;
-    fillRecord(g);
+    CaptureRecord rec;
+    fillRecord(rec);
     g.TriggerPosition = qint16(triggerPosition);
     g.DialPosition[2] = qint16(timeBase);
     g.SpeedFullScale = qint16(speedFs);
     g.TorqueFullScale = qint16(torqueFs);
 
-    const CursorReading ra = readCursor(g, a, 0);
-    const CursorReading rb = readCursor(g, b, 0);
+    const CursorReading ra = readCursor(rec, g, a, 0);
+    const CursorReading rb = readCursor(rec, g, b, 0);
     QTEST(ra.sample, "sampleA");
     QTEST(rb.sample, "sampleB");
     QTEST(ra.timeMs, "timeA");
@@ -142,8 +143,8 @@ void TestMeasure::cursorReadout()
     QCOMPARE(rows.size(), 9);
     for (const auto &[r, shown] : {std::pair{ra, rows[2].a}, std::pair{rb, rows[2].b}}) {
         const QStringList csv =
-            csvSampleLine(g.WaveValues[1][r.sample][0], g.WaveValues[1][r.sample][1],
-                          g.WaveStatus[1][r.sample], g.SpeedFullScale, g.TorqueFullScale)
+            csvSampleLine(rec.WaveValues[1][r.sample][0], rec.WaveValues[1][r.sample][1],
+                          rec.WaveStatus[1][r.sample], g.SpeedFullScale, g.TorqueFullScale)
                 .split(u',');
         QCOMPARE(shown, csv[0].trimmed());
         QCOMPARE(shown == rows[2].a ? rows[3].a : rows[3].b, csv[1].trimmed());
@@ -188,7 +189,8 @@ void TestMeasure::clicksAndKeysPlaceCursors()
 void TestMeasure::cursorsSitOnTheDrawnSamples()
 {
     AppGlobals g;
-    const QVector<QPoint> trace = tracePoints(g, 1, 0, 0.0, 1118, 0);
+    CaptureRecord rec;
+    const QVector<QPoint> trace = tracePoints(rec, 1, 0, 0.0, 1118, 0);
     for (int scale = 1; scale <= 3; ++scale) {
         for (int s = 0; s < kSamples; ++s) {
             QCOMPARE(cursorX(s), trace[s].x());
@@ -258,22 +260,23 @@ void TestMeasure::bandVerdict()
 {
     // Reference all zero; speed band 10 % of 6000 = 600 counts, torque 10 % of 484 = 48.4.
     AppGlobals g;
+    CaptureRecord rec;
     const WaveImage reference = [] {
         WaveImage image{};
         image[kWordTriggerPosition] = 15;
         return image;
     }();
     for (int i = 3; i <= 7; ++i)
-        g.WaveValues[1][i][0] = 700;
-    g.WaveValues[1][12][0] = 600;  // on the edge: within
-    g.WaveValues[1][40][0] = -601;
-    g.WaveValues[1][41][0] = -700;
-    g.WaveValues[1][90][1] = 48;
-    g.WaveValues[1][91][1] = -48;
+        rec.WaveValues[1][i][0] = 700;
+    rec.WaveValues[1][12][0] = 600;  // on the edge: within
+    rec.WaveValues[1][40][0] = -601;
+    rec.WaveValues[1][41][0] = -700;
+    rec.WaveValues[1][90][1] = 48;
+    rec.WaveValues[1][91][1] = -48;
 
     const AlignedReference ref = alignReference(reference, 15);
-    const BandCheck speed = checkBand(g, ref, 0, 10.0);
-    const BandCheck torque = checkBand(g, ref, 1, 10.0);
+    const BandCheck speed = checkBand(rec, g, ref, 0, 10.0);
+    const BandCheck torque = checkBand(rec, g, ref, 1, 10.0);
     QCOMPARE(speed.compared, 128);
     QCOMPARE(wave::bandVerdict(0, speed, true),
              QStringLiteral("Speed: outside band at samples 3-7, 40-41"));
@@ -282,20 +285,20 @@ void TestMeasure::bandVerdict()
     QCOMPARE(wave::bandVerdict(1, torque, true), QStringLiteral("Torque: within band"));
     QCOMPARE(wave::bandVerdict(1, torque, false), QStringLiteral("トルク: 許容範囲内"));
     // A narrower band catches the torque samples.
-    QCOMPARE(checkBand(g, ref, 1, 9.0).outside, (QVector<int>{90, 91}));
+    QCOMPARE(checkBand(rec, g, ref, 1, 9.0).outside, (QVector<int>{90, 91}));
     QCOMPARE(bandHalfWidth(1, 10.0, 6000, 484), 48.4);
 
     // Samples the shifted reference does not cover are not judged.
-    g.WaveValues[1][125][0] = 5000;
+    rec.WaveValues[1][125][0] = 5000;
     WaveImage later = reference;
     later[kWordTriggerPosition] = 17;  // sample 72: shift -8, covers 0..119
-    const BandCheck shifted = checkBand(g, alignReference(later, 15), 0, 10.0);
+    const BandCheck shifted = checkBand(rec, g, alignReference(later, 15), 0, 10.0);
     QCOMPARE(shifted.compared, 120);
     QCOMPARE(shifted.outside.last(), 41);
 
     WaveImage first = reference;
     first[kWordTriggerPosition] = 0;  // sample 0 against sample 128
-    const BandCheck apart = checkBand(g, alignReference(first, 30), 0, 10.0);
+    const BandCheck apart = checkBand(rec, g, alignReference(first, 30), 0, 10.0);
     QCOMPARE(apart.compared, 0);
     QCOMPARE(wave::bandVerdict(0, apart, true), QStringLiteral("Speed: no samples to compare"));
     QCOMPARE(wave::bandVerdict(0, apart, false),

@@ -12,12 +12,12 @@ using namespace wave;
 namespace {
 
 // A record with distinct values in every sample of the given set.
-void fillSet(AppGlobals &g, int set, int seed)
+void fillSet(CaptureRecord &rec, int set, int seed)
 {
     for (int i = 0; i < kSamples; ++i) {
-        g.WaveValues[set][i][0] = static_cast<qint16>(seed + 37 * i - 2000);
-        g.WaveValues[set][i][1] = static_cast<qint16>(seed - 11 * i + 300);
-        g.WaveStatus[set][i] = static_cast<qint16>((seed + i) * 257);
+        rec.WaveValues[set][i][0] = static_cast<qint16>(seed + 37 * i - 2000);
+        rec.WaveValues[set][i][1] = static_cast<qint16>(seed - 11 * i + 300);
+        rec.WaveStatus[set][i] = static_cast<qint16>((seed + i) * 257);
     }
 }
 
@@ -55,7 +55,6 @@ private Q_SLOTS:
     void settingsValidation();
     void applyImageClampsMarkers();
     void rotateRecordCopiesOneSet();
-    void blocksFillAndCompleteTheRecord();
     void blockValuesClippedAndBadBlocksIgnored();
 
     void traceFactor_data();
@@ -128,8 +127,9 @@ void TestWave::csvHeaderAndSettingsLine()
     QFETCH(QString, header);
     QFETCH(QString, settings);
     AppGlobals g;
+    CaptureRecord rec;
     g.DialPosition[2] = static_cast<qint16>(timeBase);
-    const QByteArray csv = imageToCsv(buildImage(g, {}), 6000, 484);
+    const QByteArray csv = imageToCsv(buildImage(g, rec, {}), 6000, 484);
     QVERIFY(csv.endsWith("\r\n"));
     const QStringList lines = csvLines(csv);
     QCOMPARE(lines.size(), 130);
@@ -141,15 +141,16 @@ void TestWave::csvHeaderAndSettingsLine()
 void TestWave::binaryRoundTripKeepsSamplesAndSettings()
 {
     AppGlobals g;
-    fillSet(g, 1, 5);
+    CaptureRecord rec;
+    fillSet(rec, 1, 5);
     g.TriggerPosition = 7;
     g.DialPosition = {1, 2, 3};
     g.ZeroLevel = {-4, 9};
     // Two unequal bytes in every word of sample 0, so the byte order shows.
-    g.WaveStatus[1][0] = 0x1234;
-    g.WaveValues[1][0] = {-1995, 305};  // speed 0xF835, torque 0x0131
+    rec.WaveStatus[1][0] = 0x1234;
+    rec.WaveValues[1][0] = {-1995, 305};  // speed 0xF835, torque 0x0131
     const ListIndices lists{3, 2, 4};
-    const QByteArray bytes = imageToBytes(buildImage(g, lists));
+    const QByteArray bytes = imageToBytes(buildImage(g, rec, lists));
     QCOMPARE(bytes.size(), 808);
     // Status, torque, speed of sample 0, each least significant byte first.
     QCOMPARE(bytes.left(6), QByteArray("\x34\x12\x31\x01\x35\xF8", 6));
@@ -159,7 +160,8 @@ void TestWave::binaryRoundTripKeepsSamplesAndSettings()
     QVERIFY(imageFromBytes(bytes, &image));
     QVERIFY(imageSettingsValid(image));
     AppGlobals h;
-    const ListIndices back = applyImage(h, image);
+    CaptureRecord hr;
+    const ListIndices back = applyImage(h, hr, image);
     QCOMPARE(back.trigSource, 3);
     QCOMPARE(back.trigEdge, 2);
     QCOMPARE(back.statusSel, 4);
@@ -167,8 +169,8 @@ void TestWave::binaryRoundTripKeepsSamplesAndSettings()
     QCOMPARE(h.DialPosition, g.DialPosition);
     QCOMPARE(h.ZeroLevel, g.ZeroLevel);
     for (int i = 0; i < kSamples; ++i) {
-        QCOMPARE(h.WaveValues[1][i], g.WaveValues[1][i]);
-        QCOMPARE(h.WaveStatus[1][i], g.WaveStatus[1][i]);
+        QCOMPARE(hr.WaveValues[1][i], rec.WaveValues[1][i]);
+        QCOMPARE(hr.WaveStatus[1][i], rec.WaveStatus[1][i]);
     }
 }
 
@@ -205,11 +207,12 @@ void TestWave::csvReadBack()
     QFETCH(int, speedFs);
     QFETCH(int, torqueFs);
     AppGlobals g;
-    fillSet(g, 1, 11);
+    CaptureRecord rec;
+    fillSet(rec, 1, 11);
     g.DialPosition = {3, 1, 2};
     g.ZeroLevel = {-15, 15};
     g.TriggerPosition = 30;
-    const WaveImage saved = buildImage(g, ListIndices{1, 3, 2});
+    const WaveImage saved = buildImage(g, rec, ListIndices{1, 3, 2});
     WaveImage read{};
     QCOMPARE(imageFromCsv(imageToCsv(saved, qint16(speedFs), qint16(torqueFs)), qint16(speedFs),
                           qint16(torqueFs), &read),
@@ -220,9 +223,10 @@ void TestWave::csvReadBack()
 void TestWave::csvRereadWithPresentFullScale()
 {
     AppGlobals g;
-    g.WaveValues[1][0] = {3000, 242};  // 3000 rpm, 50 %
-    g.WaveValues[1][1] = {1, 1};
-    const QByteArray csv = imageToCsv(buildImage(g, {}), 6000, 484);
+    CaptureRecord rec;
+    rec.WaveValues[1][0] = {3000, 242};  // 3000 rpm, 50 %
+    rec.WaveValues[1][1] = {1, 1};
+    const QByteArray csv = imageToCsv(buildImage(g, rec, {}), 6000, 484);
     WaveImage read{};
     QCOMPARE(imageFromCsv(csv, 4000, 200, &read), CsvRead::Ok);
     QCOMPARE(read[2], qint16(2000));  // speed of sample 0 in the new counts
@@ -237,7 +241,8 @@ void TestWave::csvFailures_data()
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<int>("result");
     AppGlobals g;
-    const QByteArray good = imageToCsv(buildImage(g, {}), 6000, 484);
+    CaptureRecord rec;
+    const QByteArray good = imageToCsv(buildImage(g, rec, {}), 6000, 484);
     QTest::newRow("good") << good << int(CsvRead::Ok);
     QTest::newRow("first field case")
         << QByteArray(good).replace("Speed[rpm]", "speed[rpm]") << int(CsvRead::NotWaveform);
@@ -273,8 +278,9 @@ void TestWave::recordRecognisedByContent_data()
     QTest::addColumn<int>("outcome");
     QTest::addColumn<int>("form");
     AppGlobals g;
-    fillSet(g, 1, 3);
-    const WaveImage image = buildImage(g, ListIndices{1, 2, 3});
+    CaptureRecord rec;
+    fillSet(rec, 1, 3);
+    const WaveImage image = buildImage(g, rec, ListIndices{1, 2, 3});
     const QByteArray binary = imageToBytes(image);
     const QByteArray csv = imageToCsv(image, 6000, 484);
     const int ok = int(ReadOutcome::Ok), no = int(ReadOutcome::NotWaveform);
@@ -303,8 +309,9 @@ void TestWave::recordRecognisedByContent()
     QCOMPARE(int(r.record.form), form);
     if (r.outcome == ReadOutcome::Ok && content.size() != 808) {
         AppGlobals g;
-        fillSet(g, 1, 3);
-        QCOMPARE(r.record.image, buildImage(g, ListIndices{1, 2, 3}));
+        CaptureRecord rec;
+        fillSet(rec, 1, 3);
+        QCOMPARE(r.record.image, buildImage(g, rec, ListIndices{1, 2, 3}));
     }
 
     // The same through a file without an extension.
@@ -349,98 +356,77 @@ void TestWave::settingsValidation()
 void TestWave::applyImageClampsMarkers()
 {
     AppGlobals g;
+    CaptureRecord rec;
     WaveImage image{};
     image[kWordTriggerPosition] = 31;
     image[kWordSpeedZero] = -16;
     image[kWordTorqueZero] = 300;
-    applyImage(g, image);
+    applyImage(g, rec, image);
     QCOMPARE(g.TriggerPosition, qint16(30));
     QCOMPARE(g.ZeroLevel[0], qint16(-15));
     QCOMPARE(g.ZeroLevel[1], qint16(15));
     image[kWordTriggerPosition] = -3;
-    applyImage(g, image);
+    applyImage(g, rec, image);
     QCOMPARE(g.TriggerPosition, qint16(0));
 }
 
 void TestWave::rotateRecordCopiesOneSet()
 {
     AppGlobals g;
-    fillSet(g, 0, 1);
-    fillSet(g, 1, 2);
-    fillSet(g, 2, 3);
-    g.WaveValues[1][128] = {55, 55};
-    g.WaveValues[0][0][1] = -7;
-    const AppGlobals before = g;
-    QCOMPARE(RotateRecord(g, 1), QStringLiteral("-7"));
-    QCOMPARE(g.WaveValues[2][5], before.WaveValues[1][5]);
-    QCOMPARE(g.WaveStatus[2][127], before.WaveStatus[1][127]);
-    QCOMPARE(g.WaveValues[2][128], before.WaveValues[2][128]);  // sample 128 untouched
-    QCOMPARE(g.WaveValues[1], before.WaveValues[1]);
-    g.WaveValues[0][0][1] = 12;
-    QCOMPARE(RotateRecord(g, 0), QStringLiteral(" 12"));
-    QCOMPARE(g.WaveValues[1][3], g.WaveValues[0][3]);
+    CaptureRecord rec;
+    fillSet(rec, 0, 1);
+    fillSet(rec, 1, 2);
+    fillSet(rec, 2, 3);
+    rec.WaveValues[1][128] = {55, 55};
+    rec.WaveValues[0][0][1] = -7;
+    const CaptureRecord before = rec;
+    QCOMPARE(RotateRecord(rec, 1), QStringLiteral("-7"));
+    QCOMPARE(rec.WaveValues[2][5], before.WaveValues[1][5]);
+    QCOMPARE(rec.WaveStatus[2][127], before.WaveStatus[1][127]);
+    QCOMPARE(rec.WaveValues[2][128], before.WaveValues[2][128]);  // sample 128 untouched
+    QCOMPARE(rec.WaveValues[1], before.WaveValues[1]);
+    rec.WaveValues[0][0][1] = 12;
+    QCOMPARE(RotateRecord(rec, 0), QStringLiteral(" 12"));
+    QCOMPARE(rec.WaveValues[1][3], rec.WaveValues[0][3]);
 }
 
 namespace {
-// RecvDt of block b whose sample j holds speed 100 b + j, torque -(100 b + j), status b.
-void setBlock(AppGlobals &g, int b)
+// Fields of block b whose sample j holds speed 100 b + j, torque -(100 b + j), status b.
+std::array<qint32, 49> blockFields(int b)
 {
-    g.RecvDt[0] = b;
+    std::array<qint32, 49> f{};
+    f[0] = b;
     for (int j = 0; j < 16; ++j) {
-        g.RecvDt[1 + 3 * j] = b;
-        g.RecvDt[2 + 3 * j] = -(100 * b + j);
-        g.RecvDt[3 + 3 * j] = 100 * b + j;
+        f[1 + 3 * j] = b;
+        f[2 + 3 * j] = -(100 * b + j);
+        f[3 + 3 * j] = 100 * b + j;
     }
+    return f;
 }
 }  // namespace
 
-void TestWave::blocksFillAndCompleteTheRecord()
-{
-    AppGlobals g;
-    fillSet(g, 1, 9);
-    const auto oldCurrent = g.WaveValues[1];
-    g.SamplingRunFlag = 1;
-    // Blocks in any order; only block 8 completes.
-    for (int b : {2, 1, 3, 4, 5, 6, 7}) {
-        setBlock(g, b);
-        const BlockResult r = storeWaveBlock(g);
-        QCOMPARE(r.block, b);
-        QVERIFY(!r.complete);
-        QCOMPARE(g.SamplingRunFlag, qint16(1));
-    }
-    setBlock(g, 8);
-    const BlockResult r = storeWaveBlock(g);
-    QVERIFY(r.complete);
-    QCOMPARE(g.SamplingRunFlag, qint16(0));
-    QCOMPARE(r.diag, QStringLiteral("-100"));  // first torque of the received set
-    for (int i = 0; i < kSamples; ++i) {
-        const int b = i / 16 + 1;
-        QCOMPARE(g.WaveValues[1][i][0], qint16(100 * b + i % 16));
-        QCOMPARE(g.WaveValues[1][i][1], qint16(-(100 * b + i % 16)));
-        QCOMPARE(g.WaveStatus[1][i], qint16(b));
-        QCOMPARE(g.WaveValues[2][i], oldCurrent[i]);
-    }
-}
-
 void TestWave::blockValuesClippedAndBadBlocksIgnored()
 {
-    AppGlobals g;
-    const AppGlobals before = g;
-    for (int b : {0, 9, -1}) {
-        setBlock(g, b);
-        QCOMPARE(storeWaveBlock(g).block, 0);
-    }
-    QCOMPARE(g.WaveValues, before.WaveValues);
-    QCOMPARE(g.WaveStatus, before.WaveStatus);
+    CaptureRecord rec;
+    const CaptureRecord before = rec;
+    for (int b : {0, 9, -1})
+        QCOMPARE(storeWaveBlock(rec, blockFields(b)), 0);
+    QCOMPARE(rec.WaveValues, before.WaveValues);
+    QCOMPARE(rec.WaveStatus, before.WaveStatus);
+    // Too few fields for a block: nothing stored.
+    QCOMPARE(storeWaveBlock(rec, std::span<const qint32>(blockFields(3)).first(48)), 0);
+    QCOMPARE(rec.WaveValues, before.WaveValues);
 
-    setBlock(g, 8);
-    g.RecvDt[3] = 70000;
-    g.RecvDt[2] = -70000;
-    g.RecvDt[1] = 0xFFFF;                 // an unsigned 16-bit field (eight hex digits "0000FFFF")
-    QVERIFY(storeWaveBlock(g).complete);  // late block 8 completes even with the flag at 0
-    QCOMPARE(g.WaveValues[1][112][0], qint16(32767));
-    QCOMPARE(g.WaveValues[1][112][1], qint16(-32768));
-    QCOMPARE(g.WaveStatus[1][112], qint16(32767));
+    std::array<qint32, 49> f = blockFields(8);
+    f[3] = 70000;
+    f[2] = -70000;
+    f[1] = 0xFFFF;  // an unsigned 16-bit field (eight hex digits "0000FFFF")
+    QCOMPARE(storeWaveBlock(rec, f), 8);
+    QCOMPARE(rec.WaveValues[0][112][0], qint16(32767));
+    QCOMPARE(rec.WaveValues[0][112][1], qint16(-32768));
+    QCOMPARE(rec.WaveStatus[0][112], qint16(32767));
+    QCOMPARE(rec.WaveValues[0][113][0], qint16(801));
+    QCOMPARE(rec.WaveValues[1], before.WaveValues[1]);  // storing never rotates
 }
 
 // --- drawing and geometry -----------------------------------------------------------------------
@@ -500,12 +486,13 @@ void TestWave::traceGeometry()
     QFETCH(int, value);
     QFETCH(int, y);
     AppGlobals g;
+    CaptureRecord rec;
     g.TorqueFullScale = 100;
     for (int i = 0; i < kSamples; ++i)
-        g.WaveValues[1][i][channel] = static_cast<qint16>(value);
+        rec.WaveValues[1][i][channel] = static_cast<qint16>(value);
     const double k = wave::traceFactor(channel, dial, g.SpeedFullScale, g.TorqueFullScale);
     const int zeroY = zeroLineY(channel, zeroMarkerTop(channel, zeroLevel));
-    const QVector<QPoint> pts = tracePoints(g, 1, channel, k, zeroY, 0);
+    const QVector<QPoint> pts = tracePoints(rec, 1, channel, k, zeroY, 0);
     QCOMPARE(pts.size(), 128);
     QCOMPARE(pts.first(), QPoint(0, y));
     QCOMPARE(pts.last(), QPoint(3810, y));
@@ -514,16 +501,17 @@ void TestWave::traceGeometry()
 void TestWave::previousPassOnePixelLower()
 {
     AppGlobals g;
-    fillSet(g, 1, 4);
-    g.WaveValues[2] = g.WaveValues[1];
+    CaptureRecord rec;
+    fillSet(rec, 1, 4);
+    rec.WaveValues[2] = rec.WaveValues[1];
     QCOMPARE(passes(1).size(), 1);
     QCOMPARE(passes(1)[0].set, 1);
     const QVector<Pass> both = passes(0);
     QCOMPARE(both.size(), 2);
     QCOMPARE(both[0].set, 2);  // previous drawn first, under the current one
     const double k = wave::traceFactor(0, 3, 6000, 484);
-    const QVector<QPoint> prev = tracePoints(g, 2, 0, k, 1118, both[0].offset);
-    const QVector<QPoint> cur = tracePoints(g, 1, 0, k, 1118, both[1].offset);
+    const QVector<QPoint> prev = tracePoints(rec, 2, 0, k, 1118, both[0].offset);
+    const QVector<QPoint> cur = tracePoints(rec, 1, 0, k, 1118, both[1].offset);
     for (int i = 0; i < 128; ++i)
         QCOMPARE(prev[i], cur[i] + QPoint(0, 15));
 }
@@ -534,11 +522,12 @@ void TestWave::statusLevelsAndEdges()
     QCOMPARE(statusMask(4), 256);
     QCOMPARE(statusMask(5), 0);
     AppGlobals g;
-    g.WaveStatus[1][0] = 4096;
-    g.WaveStatus[1][1] = 4096;
-    g.WaveStatus[1][2] = 4095;
-    g.WaveStatus[1][3] = 0x7000;
-    StatusTrace t = statusTrace(g, 1, 1, 4096);
+    CaptureRecord rec;
+    rec.WaveStatus[1][0] = 4096;
+    rec.WaveStatus[1][1] = 4096;
+    rec.WaveStatus[1][2] = 4095;
+    rec.WaveStatus[1][3] = 0x7000;
+    StatusTrace t = statusTrace(rec, 1, 1, 4096);
     QCOMPARE(t.points.size(), 1 + 2 * 127);
     QCOMPARE(t.points[0], QPoint(0, 150));
     QCOMPARE(t.points[1], QPoint(30, 150));
@@ -548,12 +537,12 @@ void TestWave::statusLevelsAndEdges()
     QCOMPARE(t.edges, (QVector<QLine>{QLine(60, 600, 60, 150), QLine(90, 600, 90, 150),
                                       QLine(120, 600, 120, 150)}));
     // The previous pass lies one pixel lower, except its first point.
-    t = statusTrace(g, 1, 2, 4096);
+    t = statusTrace(rec, 1, 2, 4096);
     QCOMPARE(t.points[0], QPoint(0, 150));
     QCOMPARE(t.points[1], QPoint(30, 165));
     QCOMPARE(t.edges[0], QLine(60, 615, 60, 165));
     // Mask 0 (no selection): everything low, no edges.
-    t = statusTrace(g, 1, 1, 0);
+    t = statusTrace(rec, 1, 1, 0);
     QCOMPARE(t.points[0], QPoint(0, 600));
     QVERIFY(t.edges.isEmpty());
 }
@@ -689,10 +678,9 @@ void TestWave::waveRequest()
     QFETCH(QList<int>, lists);
     QFETCH(QByteArray, command);
     AppGlobals g;
-    g.SamplingRunFlag = qint16(run);
     g.DialPosition[2] = qint16(timeBase);
     g.TriggerPosition = qint16(position);
-    QCOMPARE(ReqT(g, lists[0], lists[1], lists[2]), command);
+    QCOMPARE(ReqT(g, run, lists[0], lists[1], lists[2]), command);
 }
 
 KTV_TEST_MAIN(TestWave)

@@ -110,14 +110,14 @@ void TestWaveE2e::recordCompareSaveReopen()
     QList<int> bars;
     record(&states, &bars);
     QVERIFY(!dialog->isVisible());
-    QCOMPARE(g.SamplingRunFlag, qint16(0));
+    QCOMPARE(mon->capture().runFlag(), qint16(0));
     QCOMPARE(states.first(), QStringLiteral("Under the present measurement"));
     QCOMPARE(states.last(), QStringLiteral("Inside [ it reads waveform data ]..."));
     QCOMPARE(bars.first(), 0);
     QVERIFY(bars.size() >= 3);
     QVERIFY(std::is_sorted(bars.begin(), bars.end()));
     QCOMPARE(dialog->barTwips(), 3848);
-    const auto first = g.WaveValues[1];
+    const auto first = mon->record().WaveValues[1];
     int moving = 0;
     for (int i = 0; i < 128; ++i)
         moving += first[i][0] != 0;
@@ -127,7 +127,7 @@ void TestWaveE2e::recordCompareSaveReopen()
     states.clear();
     bars.clear();
     record(&states, &bars);
-    QCOMPARE(g.WaveValues[2], first);
+    QCOMPARE(mon->record().WaveValues[2], first);
     const auto &speed = mon->Picture1[0]->drawn();
     QCOMPARE(speed.size(), 2);
     QCOMPARE(speed[0].colour, QColor(255, 0, 0));
@@ -139,9 +139,9 @@ void TestWaveE2e::recordCompareSaveReopen()
     QCOMPARE(mon->cursor(0), 20);
     const QVector<wave::ReadoutRow> rows = mon->measurePanel()->rows();
     QCOMPARE(rows[0].a, QStringLiteral("20"));
-    QCOMPARE(
-        rows[2].a,
-        num::formatGeneral(wave::speedRpm(g.WaveValues[1][20][0], g.SpeedFullScale)).trimmed());
+    QCOMPARE(rows[2].a, num::formatGeneral(
+                            wave::speedRpm(mon->record().WaveValues[1][20][0], g.SpeedFullScale))
+                            .trimmed());
     const QString png = dir.filePath(QStringLiteral("run.png"));
     prompt.answerText(png);
     window.actSavePicture->trigger();
@@ -152,8 +152,8 @@ void TestWaveE2e::recordCompareSaveReopen()
     QVERIFY(!mon->cursorsOn());
 
     // Save in both forms; opening either gives the same record back.
-    const auto second = g.WaveValues[1];
-    const auto secondStatus = g.WaveStatus[1];
+    const auto second = mon->record().WaveValues[1];
+    const auto secondStatus = mon->record().WaveStatus[1];
     const QString wva = dir.filePath(QStringLiteral("run.wva"));
     const QString csv = dir.filePath(QStringLiteral("run.csv"));
     prompt.answerText(wva);
@@ -163,19 +163,19 @@ void TestWaveE2e::recordCompareSaveReopen()
     prompt.entries = {2};
     mon->CmdFile[1]->click();
     for (int i = 0; i < 128; ++i)
-        g.WaveValues[1][i] = {0, 0};
+        mon->record().WaveValues[1][i] = {0, 0};
     prompt.answerText(wva);
     prompt.entries = {1};
     mon->CmdFile[0]->click();
-    QCOMPARE(g.WaveValues[1], second);
-    QCOMPARE(g.WaveStatus[1], secondStatus);
+    QCOMPARE(mon->record().WaveValues[1], second);
+    QCOMPARE(mon->record().WaveStatus[1], secondStatus);
     for (int i = 0; i < 128; ++i)
-        g.WaveValues[1][i] = {0, 0};
+        mon->record().WaveValues[1][i] = {0, 0};
     prompt.answerText(csv);
     prompt.entries = {2};
     mon->CmdFile[0]->click();
-    QCOMPARE(g.WaveValues[1], second);
-    QCOMPARE(g.WaveStatus[1], secondStatus);
+    QCOMPARE(mon->record().WaveValues[1], second);
+    QCOMPARE(mon->record().WaveStatus[1], secondStatus);
     QVERIFY(prompt.shown.size() == 5 && prompt.pending() == 0);
     link.line().close();
 }
