@@ -290,7 +290,7 @@ constexpr Entry kTexts[] = {
     {TextId::MenuWaveform, u"Waveform(&V)", u"波形(&V)"},
     {TextId::MenuCursors, u"&Cursors", u"カーソル(&C)"},
     {TextId::MenuLoadReference, u"&Load reference...", u"基準波形を開く(&L)..."},
-    {TextId::MenuClearReference, u"C&lear reference", u"基準波形を消去(&R)"},
+    {TextId::MenuClearReference, u"Clea&r reference", u"基準波形を消去(&R)"},
     {TextId::MenuBand, u"&Tolerance band...", u"許容範囲(&T)..."},
     {TextId::MenuSavePicture, u"&Save picture...", u"画像を保存(&S)..."},
     {TextId::MenuCopyPicture, u"C&opy picture", u"画像をコピー(&O)"},

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "WaveCapture.h"
+#include "WaveMeasure.h"
 #include "WavePlot.h"
 #include "WaveRecord.h"
 #include "WorkWindow.h"
@@ -9,6 +10,7 @@
 #include <QImage>
 #include <array>
 #include <optional>
+#include <utility>
 
 struct AppGlobals;
 class DriveLink;
@@ -159,6 +161,7 @@ private:
     void showPanel();
     void placePanel();
     QStringList measureNotes() const;
+    wave::AlignedReference alignedReference() const;
     QString captureText() const;
     void updateScale();
     void applyScale(int scale);
@@ -185,8 +188,12 @@ private:
     std::array<int, 2> m_cursor{};
     int m_active = 0;
     std::optional<wave::WaveImage> m_reference;
+    // The full-scale values a CSV reference was read with; none for a binary one (its counts are
+    // taken in the drive's present full scale).
+    std::optional<std::pair<qint16, qint16>> m_referenceScale;
     QString m_referenceName;
     double m_band = 0;
+    std::pair<qint16, qint16> m_seenScale{};  // the drive's full-scale values the readout saw
     int m_scale = 1;
     int m_shiftPx = 0;  // the right-hand controls' shift at the present scale
     MeasurePanel *m_panel = nullptr;

@@ -36,6 +36,15 @@ void HMon::connectCapture()
                                  CmbStatus->currentIndex()};
     });
     m_link.setPollBuilder(tag(), [this] { return m_capture->request(); });
+    // A readout that takes the drive's full scale follows it at once; the status answer that
+    // changes it has been handled when the next request goes out.
+    connect(&m_link, &DriveLink::frameSent, this, [this] {
+        const std::pair scale(m_g.SpeedFullScale, m_g.TorqueFullScale);
+        if (scale != m_seenScale) {
+            m_seenScale = scale;
+            updateMeasure();
+        }
+    });
     connect(m_capture, &wave::CaptureController::triggered, this, [this] {
         if (m_dialog)
             m_dialog->showTriggered();

@@ -15,6 +15,7 @@
 #include "Twips.h"
 #include "WaveFile.h"
 #include "WaveMeasure.h"
+#include "WaveTexts.h"
 #include "WaveWidgets.h"
 
 #include <QBuffer>
@@ -38,7 +39,8 @@ void HMon::setCursorsOn(bool on)
 {
     if (on && !m_cursorsOn) {
         // A at the trigger, B 25 samples later: a first measure without any click.
-        m_cursor[0] = wave::stepCursor(wave::triggerSample(m_g.TriggerPosition), 0);
+        m_cursor[0] = wave::stepCursor(
+            wave::triggerSample(wave::readSettings(m_record, m_g).triggerPosition), 0);
         m_cursor[1] = wave::stepCursor(m_cursor[0], 25);
         m_active = 0;
     }
@@ -56,16 +58,55 @@ void HMon::setCursor(int which, int sample)
 
 bool HMon::loadReference()
 {
-    const auto loaded = wave::openRecordFile(m_g, m_prompt, m_folder, m_filter);
-    if (!loaded)
+    const bool en = m_g.english();
+    auto refuse = [&](const QString &text) {
+        m_prompt.message(text, waveText(WaveText::RefRefusedTitle, en), Prompt::Buttons::Ok,
+                         Prompt::Icon::Warning);
         return false;
-    setReference(loaded->image, QFileInfo(loaded->path).fileName());
-    return true;
+    };
+    for (;;) {
+        const QString name = m_prompt.openFileName(m_folder, m_filter);
+        if (name.isEmpty())
+            return false;
+        const wave::RecordRead r =
+            wave::readRecordFile(name, m_g.SpeedFullScale, m_g.TorqueFullScale);
+        if (r.outcome == wave::ReadOutcome::NotWaveform) {
+            m_prompt.message(name + u'\r' + textFor(TextId::WaveNotWaveFile, en),
+                             textFor(TextId::WaveNotWaveFileTitle, en), Prompt::Buttons::Ok,
+                             Prompt::Icon::Critical);
+            continue;
+        }
+        const QString file = QFileInfo(name).fileName();
+        if (r.outcome == wave::ReadOutcome::Unreadable)
+            return refuse(waveText(WaveText::RefRefusedUnreadable, en).arg(file));
+        const wave::RecordSettings s = wave::readSettings(m_record, m_g);
+        const int refTimeBase = r.record.image[wave::kWordTimeBase];
+        // Sample by sample would set samples of different times side by side.
+        if (refTimeBase != s.timeBase)
+            return refuse(waveText(WaveText::RefRefusedTimeBase, en)
+                              .arg(file)
+                              .arg(wave::msPerSample(refTimeBase))
+                              .arg(wave::msPerSample(s.timeBase)));
+        const bool csv = r.record.form == wave::FileForm::Csv;
+        // A binary file's counts mean something only in the scale of the family they came from.
+        if (!csv && m_record.current().present && !s.family.isEmpty() &&
+            s.family != m_g.DriveFamily)
+            return refuse(
+                waveText(WaveText::RefRefusedFamily, en).arg(file, s.family, m_g.DriveFamily));
+        setReference(r.record.image, file);
+        if (csv) {
+            // Read from physical units with the present full-scale values.
+            m_referenceScale = std::pair(m_g.SpeedFullScale, m_g.TorqueFullScale);
+            updateMeasure();
+        }
+        return true;
+    }
 }
 
 void HMon::setReference(const wave::WaveImage &image, const QString &name)
 {
     m_reference = image;
+    m_referenceScale.reset();
     m_referenceName = name;
     updateMeasure();
     showPanel();
@@ -74,6 +115,7 @@ void HMon::setReference(const wave::WaveImage &image, const QString &name)
 void HMon::clearReference()
 {
     m_reference.reset();
+    m_referenceScale.reset();
     m_referenceName.clear();
     updateMeasure();
     showPanel();
@@ -107,7 +149,7 @@ void HMon::drawMeasure(int c)
 {
     QVector<PlotPicture::Drawn> under;
     if (m_reference) {
-        const wave::AlignedReference ref = wave::alignReference(*m_reference, m_g.TriggerPosition);
+        const wave::AlignedReference ref = alignedReference();
         if (c < 2) {
             const double k =
                 wave::traceFactor(c, m_g.DialPosition[c], m_g.SpeedFullScale, m_g.TorqueFullScale);
@@ -132,8 +174,10 @@ void HMon::drawMeasure(int c)
         // Inside the plot's two-pixel border.
         const int top = 2 * kTwipsPerPixel;
         const int bottom = wave::kPlotHeight[c] - 3 * kTwipsPerPixel;
+        // The last samples lie beyond the grid: their cursors stand on its last inner pixel.
+        const int lastX = wave::kPlotWidth - 3 * kTwipsPerPixel;
         for (int i = 0; i < 2; ++i) {
-            const int x = wave::cursorX(m_cursor[i]);
+            const int x = std::min(wave::cursorX(m_cursor[i]), lastX);
             under.append({kCursorColour[i], {}, {}, {QLine(x, top, x, bottom)}});
         }
     }
@@ -147,19 +191,47 @@ void HMon::updateMeasure()
     updateReadout();
 }
 
+wave::AlignedReference HMon::alignedReference() const
+{
+    // In the record's counts, on the record's own trigger.
+    const wave::RecordSettings s = wave::readSettings(m_record, m_g);
+    wave::WaveImage image = *m_reference;
+    const qint16 refSpeed = m_referenceScale ? m_referenceScale->first : m_g.SpeedFullScale;
+    const qint16 refTorque = m_referenceScale ? m_referenceScale->second : m_g.TorqueFullScale;
+    if (refSpeed > 0 && refTorque > 0 &&
+        (refSpeed != s.speedFullScale || refTorque != s.torqueFullScale)) {
+        for (int i = 0; i < wave::kSamples; ++i) {
+            image[3 * i + 2] = num::clip16(
+                qRound64(double(image[3 * i + 2]) * s.speedFullScale / double(refSpeed)));
+            image[3 * i + 1] = num::clip16(
+                qRound64(double(image[3 * i + 1]) * s.torqueFullScale / double(refTorque)));
+        }
+    }
+    return wave::alignReference(image, s.triggerPosition);
+}
+
 QStringList HMon::measureNotes() const
 {
     QStringList notes;
+    const bool en = m_g.english();
+    const wave::RecordSettings &own = m_record.current();
+    if (own.present &&
+        (own.timeBase != m_g.DialPosition[2] || own.triggerPosition != m_g.TriggerPosition))
+        notes << waveText(WaveText::RecordNote, en)
+                     .arg(wave::msPerSample(own.timeBase))
+                     .arg(own.triggerPosition);
     if (!m_reference)
         return notes;
-    const bool en = m_g.english();
     notes << textFor(TextId::ReferenceNote, en).arg(m_referenceName);
     if (m_band <= 0)
         return notes;
     notes << textFor(TextId::BandNote, en).arg(num::formatGeneral(m_band).trimmed());
-    const wave::AlignedReference ref = wave::alignReference(*m_reference, m_g.TriggerPosition);
+    const wave::AlignedReference ref = alignedReference();
     for (int c = 0; c < 2; ++c)
         notes << wave::bandVerdict(c, wave::checkBand(m_record, m_g, ref, c, m_band), en);
+    // Which full scale the comparison took, wherever the record carries one of its own.
+    if (own.present)
+        notes << waveText(m_referenceScale ? WaveText::RefScaleFile : WaveText::RefScaleDrive, en);
     return notes;
 }
 
@@ -247,11 +319,15 @@ QImage HMon::picture(int scale) const
     const bool en = m_g.english();
     auto text = [en](TextId id) { return textFor(id, en); };
 
-    const QString caption = text(TextId::Caption)
-                                .arg(m_g.DriveFamily)
-                                .arg(wave::msPerSample(m_g.DialPosition[2]))
-                                .arg(CmbTrig->currentText(), CmbEdje->currentText())
-                                .arg(m_g.TriggerPosition);
+    // What the record was captured with, whatever the dials show now.
+    const wave::RecordSettings s = wave::readSettings(m_record, m_g);
+    const QString caption =
+        text(TextId::Caption)
+            .arg(s.family.isEmpty() ? QStringLiteral("-") : s.family)
+            .arg(wave::msPerSample(s.timeBase))
+            .arg(s.present ? CmbTrig->itemText(s.trigSource) : CmbTrig->currentText(),
+                 s.present ? CmbEdje->itemText(s.trigEdge) : CmbEdje->currentText())
+            .arg(s.triggerPosition);
     const int width = image.width() - 2 * kPicMargin;
     p.drawText(QRect(kPicMargin, kPicMargin, width, kPicLine), Qt::AlignLeft, caption);
     p.drawText(QRect(kPicMargin, kPicMargin + kPicLine, width, kPicLine), Qt::AlignLeft,
