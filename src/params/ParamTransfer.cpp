@@ -60,8 +60,8 @@ ParamTransfer::ParamTransfer(AppGlobals &g, DriveLink &link, Prompt &prompt,
                              ParamEditorAccess editor, QObject *parent)
     : QObject(parent), m_g(g), m_link(link), m_prompt(prompt), m_editor(std::move(editor))
 {
-    m_link.setHandler(QStringLiteral("R"), [this] { OnReadData(); });
-    m_link.setHandler(QStringLiteral("W"), [this] { OnWriteAck(); });
+    m_link.setHandler(QStringLiteral("R"), [this](const DriveAnswer &a) { OnReadData(a); });
+    m_link.setHandler(QStringLiteral("W"), [this](const DriveAnswer &) { OnWriteAck(); });
     m_link.addRequestSource([this] { return std::exchange(m_pending, {}); });
     connect(&m_link, &DriveLink::familyAdapting, this, &ParamTransfer::onFamily);
     connect(&m_link, &DriveLink::timedOut, this, &ParamTransfer::onTimedOut);
@@ -159,6 +159,7 @@ void ParamTransfer::StartRead()
         return;
     m_state = State::Reading;
     m_side = {};
+    m_readStart = m_link.drive().connection();
     m_editor.setReadEnabled(false);
     m_g.PrmBlock = 0;
     queueBlock();
@@ -177,11 +178,11 @@ bool ParamTransfer::StartSideRead(SideDelivery deliver)
 }
 
 // A side read keeps the drive's numbers for its reader; the editor never sees them.
-void ParamTransfer::takeSideBlock()
+void ParamTransfer::takeSideBlock(const DriveAnswer &answer)
 {
     const int count = m_g.PrmBlock == 0 ? 50 : (m_g.isDV730() ? 40 : 30);
     for (int i = 1; i <= count; ++i)
-        m_sideValues << m_g.RecvDt[i];
+        m_sideValues << answer.value(i);
     if (m_g.PrmBlock == 0) {
         m_g.PrmBlock = 1;
         queueBlock();
@@ -193,7 +194,7 @@ void ParamTransfer::takeSideBlock()
     deliver(std::exchange(m_sideValues, {}));
 }
 
-void ParamTransfer::OnReadData()
+void ParamTransfer::OnReadData(const DriveAnswer &answer)
 {
     // Only the answer to the awaited block: one for another block (the sequence was cancelled
     // while it was on the way) ends the read without putting its values into the wrong boxes.
@@ -207,7 +208,7 @@ void ParamTransfer::OnReadData()
     }
     // Fields missing from a short answer would still hold older values: take none of it.
     const int needed = m_g.PrmBlock == 0 ? 50 : (m_g.isDV730() ? 40 : 30);
-    const int values = int(framing::parseAnswer(m_g.RecvBuf).fields.size()) - 1;
+    const int values = answer.fieldCount - 1;
     if (values < needed) {
         m_g.PrmBlock = 0;
         m_state = State::Idle;
@@ -223,10 +224,10 @@ void ParamTransfer::OnReadData()
         return;
     }
     if (m_side) {
-        takeSideBlock();
+        takeSideBlock(answer);
         return;
     }
-    const auto &dt = m_g.RecvDt;
+    const auto &dt = answer.fields;
     if (m_g.PrmBlock == 0) {
         for (int n = 0; n <= 49; ++n) {
             // The same rule as the checks and files: DV410 "H" boxes hold hexadecimal text.
@@ -248,7 +249,10 @@ void ParamTransfer::OnReadData()
     m_g.PrmBlock = 0;
     m_state = State::Idle;
     m_editor.setReadEnabled(true);
-    m_editor.setWriteEnabled(true);
+    // Values read across a change of the drive on the line belong to no drive: nothing to
+    // write them to.
+    m_readConnection = m_readStart == m_link.drive().connection() ? m_readStart : 0;
+    m_editor.setWriteEnabled(writeAllowed());
     Q_EMIT readCompleted();
 }
 
@@ -271,13 +275,30 @@ void ParamTransfer::queueBlock()
     }
 }
 
+const DriveOnLine &ParamTransfer::drive() const
+{
+    return m_link.drive();
+}
+
+bool ParamTransfer::writeAllowed() const
+{
+    return m_readConnection != 0 && m_readConnection == m_link.drive().connection();
+}
+
 void ParamTransfer::StartWrite()
 {
     if (busy() || (m_editor.writeEnabled && !m_editor.writeEnabled()))
         return;
+    const bool english = m_g.english();
+    if (!writeAllowed()) {
+        m_editor.setWriteEnabled(false);
+        m_prompt.message(textFor(TextId::WriteNotRead, english),
+                         textFor(TextId::ErrorTitle, english), Prompt::Buttons::Ok,
+                         Prompt::Icon::Critical);
+        return;
+    }
     m_state = State::Writing;
     m_editor.setWriteEnabled(false);
-    const bool english = m_g.english();
 
     const auto code = editedMotorCode(m_g.DriveFamily, m_editor.boxText(kMotorTypeParam));
     if (!code) {
@@ -285,7 +306,7 @@ void ParamTransfer::StartWrite()
                          textFor(TextId::ErrorTitle, english), Prompt::Buttons::Ok,
                          Prompt::Icon::Critical);
         m_state = State::Idle;
-        m_editor.setWriteEnabled(true);
+        m_editor.setWriteEnabled(writeAllowed());
         return;
     }
 
@@ -300,9 +321,15 @@ void ParamTransfer::StartWrite()
         Prompt::Buttons::YesNo, Prompt::Icon::Warning, Prompt::Answer::No);
     // The question may have been open for long: give the outstanding exchange a fresh count.
     m_link.resetTimeOutCount();
-    if (answer != Prompt::Answer::Yes) {
+    // Meanwhile the drive on the line may have changed: the buttons follow what holds now.
+    const bool sameDrive = writeAllowed();
+    if (answer != Prompt::Answer::Yes || !sameDrive) {
         m_state = State::Idle;
-        m_editor.setWriteEnabled(true);
+        m_editor.setWriteEnabled(sameDrive);
+        if (answer == Prompt::Answer::Yes)
+            m_prompt.message(textFor(TextId::WriteDriveChanged, english),
+                             textFor(TextId::ErrorTitle, english), Prompt::Buttons::Ok,
+                             Prompt::Icon::Critical);
         return;
     }
     m_g.PrmBlock = 0;
@@ -334,7 +361,7 @@ void ParamTransfer::OnWriteAck()
         m_g.PrmBlock = 0;
         m_state = State::Idle;
     }
-    m_editor.setWriteEnabled(true);
+    m_editor.setWriteEnabled(writeAllowed());
     m_g.EepWriteState = 2;
     Q_EMIT blockWritten(acked, m_blockTexts[acked], m_state == State::Idle);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DriveAnswer.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QObject>
@@ -11,6 +13,7 @@
 
 struct AppGlobals;
 class DriveLink;
+class DriveOnLine;
 class Prompt;
 
 // The parameter editor as the transfer sees it: the value boxes, their tags and the read and
@@ -49,13 +52,20 @@ public:
     ParamTransfer(AppGlobals &g, DriveLink &link, Prompt &prompt, ParamEditorAccess editor,
                   QObject *parent = nullptr);
 
-    void StartRead();   // read button
-    void StartWrite();  // write button
-    void OnReadData();  // every "R" answer
-    void OnWriteAck();  // every "W" answer
+    void StartRead();                            // read button
+    void StartWrite();                           // write button
+    void OnReadData(const DriveAnswer &answer);  // every "R" answer
+    void OnWriteAck();                           // every "W" answer
 
     enum class State { Idle, Reading, Writing };
     State state() const { return m_state; }
+
+    // The connection the editor's values were last completely read on (0: none). Writing is
+    // only for the drive they were read from.
+    quint64 readConnection() const { return m_readConnection; }
+    bool writeAllowed() const;
+    // The drive on the line, whose connection values read through this transfer belong to.
+    const DriveOnLine &drive() const;
 
     // Reads both blocks for another window (the parameter compare): the drive's values
     // (parameter 0 first) go to deliver, and the editor's boxes, buttons and last accepted
@@ -85,7 +95,7 @@ private:
     void onCancelled();
     void onDisplaced(const QByteArray &command);
     void onFamily(const QString &family);
-    void takeSideBlock();
+    void takeSideBlock(const DriveAnswer &answer);
 
     AppGlobals &m_g;
     DriveLink &m_link;
@@ -98,4 +108,6 @@ private:
     std::array<QStringList, 2> m_blockTexts;  // box texts each write block was built from
     bool m_inTimeOut = false;                 // between the link's timedOut and timeOutHandled
     bool m_noticeAgain = false;  // a displaced write block goes again: so does its notice
+    quint64 m_readStart = 0;       // the connection a read into the editor began on
+    quint64 m_readConnection = 0;  // the connection of the last complete read into the editor
 };

@@ -18,7 +18,7 @@ CaptureController::CaptureController(AppGlobals &g, DriveLink &link, CaptureReco
                                      QObject *parent)
     : QObject(parent), m_g(g), m_link(link), m_record(record)
 {
-    m_link.setHandler(QStringLiteral("T"), [this] { onAnswer(); });
+    m_link.setHandler(QStringLiteral("T"), [this](const DriveAnswer &a) { onAnswer(a); });
     m_link.addRequestSource([this] {
         const bool polled = m_polled && m_polled();
         if (polled || !m_disarmPending || m_state != State::Idle)
@@ -95,7 +95,7 @@ void CaptureController::lineChanged()
         armAfresh();
 }
 
-void CaptureController::onAnswer()
+void CaptureController::onAnswer(const DriveAnswer &answer)
 {
     const bool ours = m_sentFor == m_capture;
     if (m_sentRun == 0) {
@@ -113,7 +113,7 @@ void CaptureController::onAnswer()
     } else if (!ours || (m_state != State::Armed && !m_lateBlocks)) {
         return;
     }
-    const int b = storeWaveBlock(m_record, std::span<const qint32>(m_g.RecvDt));
+    const int b = storeWaveBlock(m_record, answer.fields);
     if (b == 0)
         return;  // not triggered yet
     if (m_handled == 0)

@@ -7,6 +7,7 @@
 #include <functional>
 
 struct AppGlobals;
+struct DriveAnswer;
 class DriveLink;
 
 // The waveform monitor's poll: "T;" C ";" P ";" K, all three 16-bit on the wire, where
@@ -72,7 +73,7 @@ private:
         Disarming,  // run flag 0 first, so that the blocks that follow are this capture's
         Armed,
     };
-    void onAnswer();
+    void onAnswer(const DriveAnswer &answer);
     void armAfresh();
     void finish(Outcome outcome);
     void lineChanged();

@@ -48,6 +48,12 @@ private Q_SLOTS:
     void questionsBeforeEditsAreLost_data();
     void questionsBeforeEditsAreLost();
     void resetAndNonDefaultList();
+    void familyQuestionHeldOpen_data();
+    void anotherDriveNeedsARead_data();
+    void compareClearedWhenTheDriveChanges_data();
+    void compareClearedWhenTheDriveChanges();
+    void anotherDriveNeedsARead();
+    void familyQuestionHeldOpen();
 
 private:
     void start(const QString &language = QStringLiteral("English"));
@@ -323,6 +329,169 @@ void TestParamWorkWindow::marksAcrossReadEditLoadWriteAndFamily()
     editor()->TxtPrm[6]->setText(QStringLiteral("67"));
     rig->link.FamilyAdapt(QStringLiteral("DV730"));
     QCOMPARE(mark(6), int(Mark::Edited));
+    QCOMPARE(rig->prompt.pending(), 0);
+}
+
+void TestParamWorkWindow::familyQuestionHeldOpen_data()
+{
+    QTest::addColumn<bool>("save");  // Yes and a file name, or No
+    QTest::addColumn<int>("heldTicks");
+    QTest::newRow("No after 0.3 s") << false << 3;
+    QTest::newRow("No after 3.5 s") << false << 35;
+    QTest::newRow("Yes and save after 4 s") << true << 40;
+    QTest::newRow("No after 60 s") << false << 600;
+}
+
+void TestParamWorkWindow::familyQuestionHeldOpen()
+{
+    // A person takes their time over the family question while the drive keeps answering; when
+    // it closes, the editor must be usable as after any family change: F4 on, F5 after a read.
+    QFETCH(bool, save);
+    QFETCH(int, heldTicks);
+    start();
+    readAll();
+    editor()->TxtPrm[6]->setText(QStringLiteral("66"));
+    const QString file = dir.filePath(QStringLiteral("kept.pqk"));
+    if (save) {
+        rig->prompt.answer(Prompt::Answer::Yes);
+        rig->prompt.answerText(file);
+    } else {
+        rig->prompt.answer(Prompt::Answer::No);
+    }
+    bool asked = false;
+    rig->prompt.onShow = [&](const ScriptedPrompt::Shown &shown) {
+        if (asked || !shown.text.contains(QStringLiteral("Save them")))
+            return;
+        asked = true;
+        for (int t = 0; t < heldTicks; ++t) {
+            rig->link.tick();
+            if (rig->link.waiting() && rig->link.outstanding() == "S" && t % 2 == 0)
+                feed(frames::status("DV730", 0, 256));
+        }
+    };
+    feed(frames::status("DV730", 0, 256));
+    QVERIFY(asked);
+    rig->prompt.onShow = nullptr;
+    // The drive goes on answering whatever the cycle asks.
+    for (int i = 0; i < 6; ++i) {
+        if (!rig->link.waiting())
+            break;
+        feed(sent() == "S" ? frames::status("DV730", 0, 256) : frames::answer(sent()));
+    }
+    if (save)
+        QVERIFY(QFile::exists(file));
+    QVERIFY(editor()->CmdRW[0]->isEnabled());
+    QVERIFY(!editor()->CmdRW[1]->isEnabled());  // nothing read from this drive yet
+    editor()->CmdRW[0]->click();
+    for (int i = 0; i < 6 && !sent().startsWith("R;00"); ++i)
+        feed(sent() == "S" ? frames::status("DV730", 0, 256) : frames::answer(sent()));
+    QCOMPARE(sent(), QByteArray("R;00"));
+    feed(frames::readBlock(0, 49));
+    QCOMPARE(sent(), QByteArray("R;01"));
+    feed(frames::readBlock(50, 89));
+    QVERIFY(editor()->CmdRW[0]->isEnabled());
+    QVERIFY(editor()->CmdRW[1]->isEnabled());
+    QCOMPARE(rig->prompt.pending(), 0);
+}
+
+void TestParamWorkWindow::anotherDriveNeedsARead_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("another port") << "port";
+    QTest::newRow("the device lost and back") << "device";
+    QTest::newRow("another motor on the line") << "motor";
+    QTest::newRow("during the motor question") << "question";
+}
+
+void TestParamWorkWindow::anotherDriveNeedsARead()
+{
+    // Values read from one drive are never written to another: after the drive on the line may
+    // have changed, Export waits for a read from it, even one of the same family and motor.
+    QFETCH(QString, how);
+    start();
+    readAll();
+    const int motor = 7;  // DV410 motor code 1
+    if (how == QLatin1String("port")) {
+        rig->prompt.answerText(QStringLiteral("2"));
+        window->mnuSystem1[0]->trigger();
+        QCOMPARE(rig->line.device, QStringLiteral("/dev/ttyS1"));
+        feed(frames::status("DV410", 0, motor));
+    } else if (how == QLatin1String("device")) {
+        rig->line.loseDevice();
+        for (int i = 0; i < 20 && !rig->line.isOpen(); ++i)
+            rig->link.tick();
+        QVERIFY(rig->line.isOpen());
+        feed(frames::status("DV410", 0, motor));
+    } else if (how == QLatin1String("motor")) {
+        feed(frames::status("DV410", 0, 12));  // motor code 2
+    } else {
+        // The file's motor differs from the drive's: the question is open while the line
+        // changes; Yes then writes nothing.
+        editor()->TxtPrm[65]->setText(QStringLiteral("12"));
+        rig->prompt.answer(Prompt::Answer::Yes);
+        rig->prompt.onShow = [&](const ScriptedPrompt::Shown &) {
+            rig->prompt.onShow = nullptr;
+            rig->line.loseDevice();
+            for (int i = 0; i < 40; ++i)
+                rig->link.tick();
+            feed(frames::status("DV410", 0, motor));
+        };
+        rig->prompt.answer(Prompt::Answer::Ok);
+        editor()->CmdRW[1]->click();
+        QCOMPARE(rig->prompt.texts().last(),
+                 QStringLiteral("The drive on the line changed while the question was open. "
+                                "Nothing was written."));
+    }
+    QVERIFY(!editor()->CmdRW[1]->isEnabled());
+    QVERIFY(!editor()->LblNotRead->isHidden());
+    QTest::keyClick(editor(), Qt::Key_F5);
+    for (int i = 0; i < 6; ++i) {
+        if (!rig->link.waiting())
+            break;
+        feed(sent() == "S" ? frames::status("DV410", 0, motor) : frames::answer(sent()));
+    }
+    QVERIFY(!anyWrite());
+    QCOMPARE(rig->prompt.pending(), 0);
+}
+
+void TestParamWorkWindow::compareClearedWhenTheDriveChanges_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("family") << "family";
+    QTest::newRow("port") << "port";
+    QTest::newRow("status poll lost") << "lost";
+}
+
+void TestParamWorkWindow::compareClearedWhenTheDriveChanges()
+{
+    // A comparison with the drive belongs to that drive: once another may be on the line, its
+    // rows go, with a line saying why, and nothing of it can be copied into the editor.
+    QFETCH(QString, change);
+    start();
+    compare()->setSources(Source::Editor, Source::Drive);
+    compare()->CmdCompare->click();
+    feed(frames::status("DV410", 0, 7));
+    feed(frames::readBlock(0, 49));
+    feed(frames::readBlock(50, 79));
+    QCOMPARE(compare()->rows().size(), 50);
+    if (change == QLatin1String("family")) {
+        feed(frames::status("DV730", 0, 256));
+    } else if (change == QLatin1String("port")) {
+        rig->prompt.answerText(QStringLiteral("2"));
+        window->mnuSystem1[0]->trigger();
+    } else {
+        for (int i = 0; i < 16; ++i)
+            rig->link.tick();
+    }
+    QVERIFY(compare()->rows().isEmpty());
+    QCOMPARE(compare()->GrdRows->rowCount(), 0);
+    QCOMPARE(compare()->LblStatus->text(),
+             QStringLiteral("The drive on the line changed, so the comparison was cleared. "
+                            "Compare again."));
+    const QString before = editor()->TxtPrm[3]->text();
+    compare()->GrdRows->selectAll();
+    compare()->CmdCopy->click();
+    QCOMPARE(editor()->TxtPrm[3]->text(), before);
     QCOMPARE(rig->prompt.pending(), 0);
 }
 

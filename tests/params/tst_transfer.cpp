@@ -329,6 +329,7 @@ void TestTransfer::yesKeepsOneRequestOutstanding()
 
 void TestTransfer::badMotorTypeRefusesWrite()
 {
+    readAll();  // a write is only for the drive the values were read from
     for (bool english : {true, false}) {
         rig->g.LanguageMode = english ? QStringLiteral("English") : QStringLiteral("Japanese");
         rig->editor.text[65] = QStringLiteral("300");
@@ -521,7 +522,7 @@ void TestTransfer::shortReadAnswerTakesNothing()
     const QStringList before = rig->editor.text;
     const QStringList lastAccepted = rig->g.PrmValueTable;
     rig->prompt.answer(Prompt::Answer::Ok);
-    // The missing fields would come from older answers still in RecvDt.
+    // The missing fields would come from older answers still in the link's field table.
     readReply(50 * block, 50 * block + values - 1);
     QCOMPARE(rig->prompt.titles(), QStringList{"Error"});
     QCOMPARE(rig->editor.text, before);

@@ -10,6 +10,7 @@
 #include "TestMain.h"
 #include "WaveFile.h"
 #include "WaveMeasure.h"
+#include "WaveTexts.h"
 #include "WaveWidgets.h"
 #include "YomitoriChu.h"
 
@@ -227,6 +228,14 @@ private Q_SLOTS:
     void bandVerdictInTheReadout();
     void pictureAtEachScale_data();
     void pictureAtEachScale();
+    // The readout tells the truth about the record.
+    void readoutTakesTheRecordsOwnSettings_data();
+    void readoutTakesTheRecordsOwnSettings();
+    void readoutFollowsTheDrivesFullScale();
+    void cursorsOnTheLastSamplesAreDrawn_data();
+    void cursorsOnTheLastSamplesAreDrawn();
+    void refusedReferenceSaysWhy_data();
+    void refusedReferenceSaysWhy();
 };
 
 void TestHMon::captureRunsUntilBlock8_data()
@@ -1131,6 +1140,130 @@ void TestHMon::pictureAtEachScale()
     QVERIFY(r.prompt.shown.last().text.startsWith(bad + u'\r' +
                                                   QStringLiteral("画像を保存できませんでした")));
     QVERIFY(!QFile::exists(bad));
+}
+
+void TestHMon::readoutTakesTheRecordsOwnSettings_data()
+{
+    QTest::addColumn<bool>("english");
+    QTest::newRow("english") << true;
+    QTest::newRow("japanese") << false;
+}
+
+void TestHMon::readoutTakesTheRecordsOwnSettings()
+{
+    QFETCH(bool, english);
+    Rig r(english);
+    r.g.DriveFamily = QStringLiteral("DV410");
+    r.g.TorqueFullScale = 484;
+    r.g.DialPosition[2] = 3;  // 20 ms per sample
+    r.prime();
+    QTimer::singleShot(0, r.mon, [&] { r.fullTransfer(100); });
+    r.mon->run();
+    QCOMPARE(r.rec.current().timeBase, 3);
+    r.mon->setCursorsOn(true);
+    r.mon->setCursor(0, 10);
+    r.mon->setCursor(1, 100);
+    auto times = [&] {
+        const auto rows = r.mon->measurePanel()->rows();
+        return QStringList{rows[1].a, rows[1].b, rows[5].a};
+    };
+    const QStringList captured{"-1080", "720", "1800"};
+    QCOMPARE(times(), captured);
+    QVERIFY(r.mon->measurePanel()->notes().isEmpty());
+    // Dials moved after the capture: the drawing follows them, the readout stays the record's.
+    r.g.DialPosition[2] = 0;
+    r.mon->PlaceDialKnob(2);
+    r.g.TriggerPosition = 13;
+    r.mon->PlaceTriggerMarker();
+    QCOMPARE(times(), captured);
+    QCOMPARE(r.mon->measurePanel()->notes(),
+             QStringList{waveText(WaveText::RecordNote, english).arg(20).arg(15)});
+    // The drive became another family: the record keeps its own full scale.
+    const QString torqueA = r.mon->measurePanel()->rows()[3].a;
+    r.g.DriveFamily = QStringLiteral("DV730");
+    r.g.TorqueFullScale = 1000;
+    r.prime();
+    QCOMPARE(r.mon->measurePanel()->rows()[3].a, torqueA);
+    QCOMPARE(r.rec.current().family, QStringLiteral("DV410"));
+}
+
+void TestHMon::readoutFollowsTheDrivesFullScale()
+{
+    // A record without full-scale values of its own (a binary file's) is read in the drive's:
+    // a change shows in the readout with the next exchange, not with the next key.
+    Rig r;
+    r.prime();
+    fillCurrent(r.rec, 100);
+    r.mon->setCursorsOn(true);
+    r.mon->setCursor(0, 0);
+    QCOMPARE(r.mon->measurePanel()->rows()[3].a,
+             num::formatGeneral(wave::torquePercent(-100, 484)).trimmed());
+    r.g.TorqueFullScale = 1000;
+    r.prime();
+    QCOMPARE(r.mon->measurePanel()->rows()[3].a, QStringLiteral("-10"));
+}
+
+void TestHMon::cursorsOnTheLastSamplesAreDrawn_data()
+{
+    QTest::addColumn<int>("sample");
+    QTest::addColumn<int>("x");  // pixel of the line in the speed plot
+    QTest::newRow("123") << 123 << 246;
+    QTest::newRow("125") << 125 << 246;
+    QTest::newRow("127") << 127 << 246;
+}
+
+void TestHMon::cursorsOnTheLastSamplesAreDrawn()
+{
+    QFETCH(int, sample);
+    QFETCH(int, x);
+    Rig r;
+    r.mon->show();
+    r.mon->setCursorsOn(true);
+    r.mon->setCursor(1, sample);
+    QCOMPARE(r.mon->cursor(1), sample);
+    QCOMPARE(plotImage(r.mon, 0).pixelColor(x, 30), kCursorB);
+    QCOMPARE(plotImage(r.mon, 2).pixelColor(x, 20), kCursorB);
+}
+
+void TestHMon::refusedReferenceSaysWhy_data()
+{
+    QTest::addColumn<int>("kind");  // 0 cut CSV, 1 other time base, 2 binary of another family
+    QTest::newRow("CSV cut short") << 0;
+    QTest::newRow("other time base") << 1;
+    QTest::newRow("binary of another family") << 2;
+}
+
+void TestHMon::refusedReferenceSaysWhy()
+{
+    QFETCH(int, kind);
+    Rig r;
+    r.g.DriveFamily = QStringLiteral("DV410");
+    r.prime();
+    QTimer::singleShot(0, r.mon, [&] { r.fullTransfer(100); });
+    r.mon->run();  // a DV410 record at 2 ms per sample
+    wave::WaveImage image = peakImage(15, 1000);
+    QString name = QStringLiteral("ref.wva");
+    QByteArray content = wave::imageToBytes(image);
+    QString expected;
+    if (kind == 0) {
+        name = QStringLiteral("ref.csv");
+        content = wave::imageToCsv(image, 6000, 484).left(900);
+        expected = waveText(WaveText::RefRefusedUnreadable, true).arg(name);
+    } else if (kind == 1) {
+        image[wave::kWordTimeBase] = 3;
+        content = wave::imageToBytes(image);
+        expected = waveText(WaveText::RefRefusedTimeBase, true).arg(name).arg(20).arg(2);
+    } else {
+        r.g.DriveFamily = QStringLiteral("DV730");
+        expected = waveText(WaveText::RefRefusedFamily, true).arg(name, "DV410", "DV730");
+    }
+    QVERIFY(fileio::writeAtomically(r.path(name), content));
+    r.prompt.answerText(r.path(name));
+    r.prompt.answer(Prompt::Answer::Ok);
+    QVERIFY(!r.mon->loadReference());
+    QVERIFY(!r.mon->hasReference());
+    QCOMPARE(r.prompt.shown.last().text, expected);
+    QCOMPARE(r.prompt.pending(), 0);
 }
 
 KTV_TEST_MAIN(TestHMon)

@@ -1,6 +1,7 @@
 #include "AppGlobals.h"
 #include "Numbers.h"
 #include "TestMain.h"
+#include "Texts.h"
 #include "WaveFile.h"
 #include "WaveMeasure.h"
 #include "WavePlot.h"
@@ -40,6 +41,8 @@ class TestMeasure : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void waveMenuKeyLettersDistinct_data();
+    void waveMenuKeyLettersDistinct();
     void cursorReadout_data();
     void cursorReadout();
     void japaneseReadoutLabels();
@@ -366,6 +369,28 @@ void TestMeasure::bandPercentTyped()
     QFETCH(double, percent);
     const std::optional<double> got = bandPercentFrom(text);
     QCOMPARE(got.value_or(-1.0), percent);
+}
+
+void TestMeasure::waveMenuKeyLettersDistinct_data()
+{
+    QTest::addColumn<bool>("english");
+    QTest::newRow("english") << true;
+    QTest::newRow("japanese") << false;
+}
+
+void TestMeasure::waveMenuKeyLettersDistinct()
+{
+    QFETCH(bool, english);
+    QStringList letters;
+    for (TextId id : {TextId::MenuCursors, TextId::MenuLoadReference, TextId::MenuClearReference,
+                      TextId::MenuBand, TextId::MenuSavePicture, TextId::MenuCopyPicture}) {
+        const QString text = textFor(id, english);
+        const qsizetype amp = text.indexOf(u'&');
+        QVERIFY2(amp >= 0 && amp + 1 < text.size(), qPrintable(text));
+        const QString letter = text.mid(amp + 1, 1).toUpper();
+        QVERIFY2(!letters.contains(letter), qPrintable(text));
+        letters << letter;
+    }
 }
 
 KTV_TEST_MAIN(TestMeasure)
