@@ -212,6 +212,11 @@ constexpr Entry kTexts[] = {
     {TextId::WriteDriveChanged,
      u"The drive on the line changed while the question was open. Nothing was written.",
      u"確認中に接続中のサーボが変わりました。書込みは行っていません。"},
+    {TextId::TransferDriveChanged,
+     u"The drive on the line changed during the parameter transfer. The transfer was stopped: "
+     u"read the parameters again.",
+     u"パラメータ転送中に接続中のサーボが変わりました。転送を中止しました。パラメータを読み出し"
+     u"直してください。"},
     {TextId::AnswerRefused, u"refused", u"拒否"},
     {TextId::AnswerUnknown, u"unknown command", u"未知のコマンド"},
     // Parameter work tools: compare, edit marks, journal, defaults, search

@@ -161,18 +161,19 @@ enum class TextId {
     WindowCascade,
     WindowStandardLayout,
     // Operator aids: the Stop action, jog and link indications, answer words
-    StopButton,     // the Stop button on the main window
-    StopTip,        // its tooltip, naming the key
-    StopRefused,    // the drive answered the stop with "refused"
-    NoPort,         // no serial port is open
-    LinkDown,       // the open device went away
-    JogForward,     // a forward jog runs (status answer)
-    JogReverse,     // a reverse jog runs
-    NotReadYet,     // the editor holds no values read from this drive
-    WriteNotRead,   // a write refused: the values were not read from the drive on the line
-    WriteDriveChanged,  // the drive on the line changed while the motor question was open
-    AnswerRefused,  // word after an answer with code 1
-    AnswerUnknown,  // word after an answer with code 2
+    StopButton,            // the Stop button on the main window
+    StopTip,               // its tooltip, naming the key
+    StopRefused,           // the drive answered the stop with "refused"
+    NoPort,                // no serial port is open
+    LinkDown,              // the open device went away
+    JogForward,            // a forward jog runs (status answer)
+    JogReverse,            // a reverse jog runs
+    NotReadYet,            // the editor holds no values read from this drive
+    WriteNotRead,          // a write refused: the values were not read from the drive on the line
+    WriteDriveChanged,     // the drive on the line changed while the motor question was open
+    TransferDriveChanged,  // the drive on the line changed during a read or write
+    AnswerRefused,         // word after an answer with code 1
+    AnswerUnknown,         // word after an answer with code 2
     // Parameter work tools: compare, edit marks, journal, defaults, search
     EditedCounter,  // %1 = number of edited parameters not yet written
     SourceEditor,   // names of the value sources a comparison offers
