@@ -112,8 +112,13 @@ void TestE2eConsole::parameters()
     QVERIFY2(r.status == 0, qPrintable(describe(r)));
     const QList<qint32> a = readValues(file("a"));
     QCOMPARE(a.size(), count);
+    // An equal compare says so, naming both sides, in one line.
     r = run({"compare", file("a"), "drive"});
-    QVERIFY2(r.status == 0 && r.out.isEmpty(), qPrintable(describe(r)));
+    QVERIFY2(r.status == 0 &&
+                 r.out.startsWith(QStringLiteral("No differences between %1 and drive (%2, port ")
+                                      .arg(file("a"), fam)) &&
+                 r.out.count(u'\n') == 1,
+             qPrintable(describe(r)));
 
     // b: parameter 2 changed; maintenance: parameter 55 changed (not written outside
     // maintenance mode); motor: b with another motor type.
@@ -135,7 +140,9 @@ void TestE2eConsole::parameters()
 
     r = run({"compare", file("a"), file("b")});
     QVERIFY2(r.status == 1 && r.out.startsWith(QLatin1String("02 ")) &&
-                 r.out.trimmed().count(u'\n') == 0,
+                 r.out.trimmed().count(u'\n') == 1 &&
+                 r.out.trimmed().endsWith(
+                     QStringLiteral("1 difference: %1 -> %2.").arg(file("a"), file("b"))),
              qPrintable(describe(r)));
 
     // Nothing of these reaches the drive.
