@@ -121,6 +121,21 @@ ConsoleSession::ConsoleSession(AppGlobals &g, SerialLine &line, QTextStream &out
     m_statusHandler = std::make_unique<StatusHandler>(m_g, *m_link);
     m_link->setHandler(QStringLiteral("S"), [this] {
         m_statusHandler->OnStatus();
+        // The family the command works with is the one two status answers in a row agreed
+        // on. One answer naming another is noise on the line and is not taken; two in a row
+        // are another drive.
+        const QString family = m_g.DriveFamily;
+        if (m_family.isEmpty()) {
+            m_familyRun = family == m_lastFamily ? m_familyRun + 1 : 1;
+            m_lastFamily = family;
+        } else if (family != m_family) {
+            m_g.DriveFamily = m_family;
+            if (++m_familyOff >= 2)
+                fail(kExitLinkFailure,
+                     ctext(CText::FailDriveChanged, m_english).arg(m_port, family));
+            return;
+        }
+        m_familyOff = 0;
         m_drive.statusWord = m_g.StatusWord;
         m_drive.modelRaw = m_g.RecvDt[2];
         m_drive.torqueFullScale = m_g.TorqueFullScale;
@@ -129,6 +144,8 @@ ConsoleSession::ConsoleSession(AppGlobals &g, SerialLine &line, QTextStream &out
     });
     QObject::connect(m_link.get(), &DriveLink::softwareInfo, this,
                      [this](const QString &version, const QString &family) {
+                         if (!m_family.isEmpty() && family != m_family)
+                             return;
                          m_drive.driveVersion = version;
                          m_drive.family = family;
                      });
@@ -277,11 +294,13 @@ bool ConsoleSession::connect(const QString &port)
             return fail(kExitLinkFailure, textFor(T::FailPortOpen, m_english).arg(port));
     }
     m_link->startTicking();
-    const quint64 before = m_statusAnswers;
     m_link->CommStart();
     if (!m_line.isOpen())
         return fail(kExitLinkFailure, textFor(T::FailPortOpen, m_english).arg(port));
-    return waitFor([&] { return m_statusAnswers > before && m_g.FamilyKnown == 1; });
+    if (!waitFor([&] { return m_familyRun >= 2 && m_g.FamilyKnown == 1; }))
+        return false;
+    m_family = m_lastFamily;
+    return true;
 }
 
 bool ConsoleSession::readStatus()
@@ -506,6 +525,11 @@ bool ConsoleSession::loadParamFile(const QString &path, params::ParamSet *set, b
         return fail(kExitRefused,
                     textFor(T::FailNotParamFile, m_english).arg(path, m_g.DriveFamily));
     }
+    // The editor puts 0 into boxes a file of the older, shorter layout has no values for; here
+    // they stay unset, so nothing is written there.
+    const qint64 inFile = fileio::readHead(path, 0).size / 4;
+    for (qsizetype n = inFile; n < loaded.texts.size(); ++n)
+        loaded.texts[n] = QString();
     if (!checked) {
         *set = loaded;
         return true;
@@ -636,7 +660,8 @@ int ConsoleSession::status(const Options &o)
 int ConsoleSession::backup(const Options &o)
 {
     params::ParamSet set;
-    if (!connect(o.port) || !readParams(&set) || !saveParamFile(o.path, set))
+    if (!checkOutputFile(o.path) || !connect(o.port) || !readParams(&set) ||
+        !saveParamFile(o.path, set))
         return m_exit;
     m_out << textFor(T::BackupDone, m_english).arg(o.path).arg(set.texts.size()) << '\n';
     m_out.flush();

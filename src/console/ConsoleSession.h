@@ -122,6 +122,10 @@ private:
     QStringList m_boxes;  // the in-memory editor's boxes
     DriveState m_drive;
     quint64 m_statusAnswers = 0;
+    QString m_family;      // confirmed at connect: two status answers in a row named it
+    QString m_lastFamily;  // ... until then, the last one named
+    int m_familyRun = 0;   // answers in a row that named it
+    int m_familyOff = 0;   // answers in a row since that named another family
     int m_lostInRow = 0;
     bool m_verbose = false;
     QString m_interrupted;  // the signal's name, once one arrived

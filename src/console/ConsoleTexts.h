@@ -45,6 +45,7 @@ enum class CText {
     OptHelp,
     // Failures and results
     FailInterrupted,    // %1 signal name
+    FailDriveChanged,   // %1 port, %2 family that answered
     FailEepromWait,     // %1 seconds
     FailReadMismatch,   // %1 block, %2 reads that differed
     FailPartlyWritten,  // %1 the reason and the write report
