@@ -166,6 +166,13 @@ ConsoleSession::ConsoleSession(AppGlobals &g, SerialLine &line, QTextStream &out
             m_answer.clear();
             for (int i = 0; i < fields && i < int(m_g.RecvDt.size()); ++i)
                 m_answer << m_g.RecvDt[i];
+            m_answers << m_answer;
+            // The next request of a chain goes out at this very turn, before any poll.
+            if (!m_chain.isEmpty()) {
+                m_asked.clear();
+                m_request = m_chain.takeFirst();
+                return;
+            }
             m_answered = true;
         });
     }
@@ -312,14 +319,22 @@ bool ConsoleSession::readStatus()
 
 bool ConsoleSession::ask(const QByteArray &command)
 {
-    m_request = command;
+    return askChain({command});
+}
+
+bool ConsoleSession::askChain(const QList<QByteArray> &commands)
+{
+    m_request = commands.value(0);
+    m_chain = commands.mid(1);
     m_asked.clear();
     m_answered = false;
     m_answer.clear();
+    m_answers.clear();
     m_link->sendWhenFree();
     const bool ok = waitFor([&] { return m_answered; });
     m_asked.clear();
     m_request.clear();
+    m_chain.clear();
     return ok;
 }
 
@@ -372,27 +387,10 @@ bool ConsoleSession::sendCommand(const QByteArray &word)
     return true;
 }
 
-bool ConsoleSession::readBlock(int block, QList<qint32> *values)
+bool ConsoleSession::readBlock(int block, QList<qint32> *values, QList<qint32> last)
 {
     const int count = blockValues(m_g.DriveFamily, block);
-    // One read: the block's values, or nothing for a short answer (it counts as differing).
-    auto readOnce = [&](QList<qint32> *got) {
-        if (!ask(ReqR(block)))
-            return false;
-        *got = m_answer.size() > count ? m_answer.mid(1, count) : QList<qint32>{};
-        return true;
-    };
-    QList<qint32> first;
-    if (!readOnce(&first))
-        return false;
     for (int differing = 0;;) {
-        QList<qint32> again;
-        if (!readOnce(&again))
-            return false;
-        if (!again.isEmpty() && again == first) {
-            *values = again;
-            return true;
-        }
         if (++differing >= kMaxReadMismatch)
             return fail(kExitLinkFailure,
                         ctext(CText::FailReadMismatch, m_english).arg(block).arg(differing));
@@ -401,18 +399,39 @@ bool ConsoleSession::readBlock(int block, QList<qint32> *values)
             m_err << ctext(CText::ReadAgain, m_english).arg(block).arg(differing) << '\n';
             m_err.flush();
         }
-        first = again;
+        if (!ask(ReqR(block)))
+            return false;
+        // A short answer has no values: it counts as differing.
+        const QList<qint32> again =
+            m_answer.size() > count ? m_answer.mid(1, count) : QList<qint32>{};
+        if (!again.isEmpty() && again == last) {
+            *values = again;
+            return true;
+        }
+        last = again;
     }
 }
 
 bool ConsoleSession::readParams(params::ParamSet *set)
 {
+    // Each block twice, back to back: the four requests go out one right after the other.
+    m_progress.show(textFor(T::ProgressReading, m_english).arg(1).arg(2));
+    if (!askChain({ReqR(0), ReqR(0), ReqR(1), ReqR(1)}))
+        return false;
+    const QList<QList<qint32>> reads = m_answers;
     QList<qint32> values;
     for (int block = 0; block < 2; ++block) {
-        m_progress.show(textFor(T::ProgressReading, m_english).arg(block + 1).arg(2));
-        QList<qint32> part;
-        if (!readBlock(block, &part))
-            return false;
+        const int count = blockValues(m_g.DriveFamily, block);
+        auto valuesOf = [&](int i) {
+            const QList<qint32> &a = reads.value(2 * block + i);
+            return a.size() > count ? a.mid(1, count) : QList<qint32>{};
+        };
+        QList<qint32> part = valuesOf(0);
+        if (part.isEmpty() || part != valuesOf(1)) {
+            m_progress.show(textFor(T::ProgressReading, m_english).arg(block + 1).arg(2));
+            if (!readBlock(block, &part, valuesOf(1)))
+                return false;
+        }
         values += part;
     }
     m_progress.finish();

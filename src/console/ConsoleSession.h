@@ -61,8 +61,12 @@ private:
     // (its fields are then in m_answer). A lost answer is asked again, by the link's Retry or,
     // for a routine kind the link gives up silently, by the session.
     bool ask(const QByteArray &command);
-    // One parameter block ("R;0b"), read until two reads in a row agree.
-    bool readBlock(int block, QList<qint32> *values);
+    // Several requests, each sent right after the answer to the one before (no poll between);
+    // their answers' fields are then in m_answers.
+    bool askChain(const QList<QByteArray> &commands);
+    // One parameter block ("R;0b") whose two reads differed, read again until a read agrees with
+    // the one before it (last: the latest read's values).
+    bool readBlock(int block, QList<qint32> *values, QList<qint32> last);
     // Both blocks, each read twice and confirmed.
     bool readParams(params::ParamSet *set);
     // The write blocks of set (block 1 only in maintenance mode, as in the editor), built as
@@ -132,7 +136,9 @@ private:
     QByteArray m_request;   // the session's own request, until the link takes it
     QByteArray m_asked;     // ... and while it is on the line
     bool m_answered = false;
-    QList<qint32> m_answer;  // the fields of its answer
+    QList<qint32> m_answer;          // the fields of its answer
+    QList<QByteArray> m_chain;       // requests of a chain still to go
+    QList<QList<qint32>> m_answers;  // the fields of every answer of the chain
 
     // The write under way (restore): what the failure line reports.
     struct WriteState
