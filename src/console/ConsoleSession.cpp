@@ -1,5 +1,7 @@
 #include "ConsoleSession.h"
 
+#include "StatusDecode.h"
+
 #include "AppGlobals.h"
 #include "ChangeJournal.h"
 #include "ConsoleMain.h"
@@ -119,8 +121,8 @@ ConsoleSession::ConsoleSession(AppGlobals &g, SerialLine &line, QTextStream &out
     m_prompt->giveUp = [this] { return m_failed; };
     m_link = std::make_unique<DriveLink>(m_g, m_line, *m_prompt);
     m_statusHandler = std::make_unique<StatusHandler>(m_g, *m_link);
-    m_link->setHandler(QStringLiteral("S"), [this] {
-        m_statusHandler->OnStatus();
+    m_link->setHandler(QStringLiteral("S"), [this](const DriveAnswer &a) {
+        m_statusHandler->OnStatus(a);
         // The family the command works with is the one two status answers in a row agreed
         // on. One answer naming another is noise on the line and is not taken; two in a row
         // are another drive.
@@ -137,7 +139,7 @@ ConsoleSession::ConsoleSession(AppGlobals &g, SerialLine &line, QTextStream &out
         }
         m_familyOff = 0;
         m_drive.statusWord = m_g.StatusWord;
-        m_drive.modelRaw = m_g.RecvDt[2];
+        m_drive.modelRaw = decodeStatus(a).modelRaw;
         m_drive.torqueFullScale = m_g.TorqueFullScale;
         m_drive.speedFullScale = m_g.SpeedFullScale;
         ++m_statusAnswers;
@@ -159,13 +161,10 @@ ConsoleSession::ConsoleSession(AppGlobals &g, SerialLine &line, QTextStream &out
         return std::exchange(m_request, {});
     });
     for (const char *kind : {"R", "W", "ALM", "IO", "MALARM", "HCL", "MHCL"}) {
-        m_link->setHandler(QLatin1String(kind), [this] {
+        m_link->setHandler(QLatin1String(kind), [this](const DriveAnswer &a) {
             if (m_asked.isEmpty() || m_link->answeredCommand() != m_asked)
                 return;
-            const int fields = int(framing::parseAnswer(m_g.RecvBuf).fields.size());
-            m_answer.clear();
-            for (int i = 0; i < fields && i < int(m_g.RecvDt.size()); ++i)
-                m_answer << m_g.RecvDt[i];
+            m_answer = QList<qint32>(a.fields.begin(), a.fields.begin() + a.fieldCount);
             m_answers << m_answer;
             // The next request of a chain goes out at this very turn, before any poll.
             if (!m_chain.isEmpty()) {
@@ -187,8 +186,8 @@ ConsoleSession::ConsoleSession(AppGlobals &g, SerialLine &line, QTextStream &out
     m_link->setPollBuilder(QStringLiteral("3"), [this] {
         return ReqT(m_g, m_wave.edge, m_wave.trigger, m_wave.statusSel);
     });
-    m_link->setHandler(QStringLiteral("T"), [this] {
-        const wave::BlockResult r = wave::storeWaveBlock(m_g);
+    m_link->setHandler(QStringLiteral("T"), [this](const DriveAnswer &a) {
+        const wave::BlockResult r = wave::storeWaveBlock(m_g, a);
         if (r.block > 0 && !r.complete)
             m_progress.show(textFor(T::ProgressWaveBlock, m_english).arg(r.block));
     });

@@ -2,6 +2,7 @@
 
 #include "ConsoleArgs.h"
 #include "ConsoleFormat.h"
+#include "DriveAnswer.h"
 #include "ParamCompare.h"
 #include "WaveRecord.h"
 
