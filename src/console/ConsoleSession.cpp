@@ -438,6 +438,24 @@ bool ConsoleSession::readParams(params::ParamSet *set)
     return true;
 }
 
+bool ConsoleSession::confirmSameDrive()
+{
+    // The link starts a new connection whenever the drive on the line may have changed (an
+    // exchange given up, the device reopened). The write is based on what was read: it goes on
+    // only when the drive still reads the same.
+    if (m_link->drive().connection() == m_write.connection)
+        return true;
+    const quint64 connection = m_link->drive().connection();
+    params::ParamSet now;
+    if (!readParams(&now))
+        return false;
+    if (now.family != m_write.before.family || now.texts != m_write.before.texts)
+        return fail(kExitLinkFailure, ctext(CText::FailDriveChanged, m_english)
+                                          .arg(m_port, m_link->drive().familyText()));
+    m_write.connection = connection;
+    return true;
+}
+
 bool ConsoleSession::writeParams(const params::ParamSet &set, double eepromSeconds)
 {
     for (int n = 0; n < m_boxes.size(); ++n)
@@ -452,6 +470,8 @@ bool ConsoleSession::writeParams(const params::ParamSet &set, double eepromSecon
         if (!m_interrupted.isEmpty())
             return fail(kExitLinkFailure,
                         ctext(CText::FailInterrupted, m_english).arg(m_interrupted));
+        if (!confirmSameDrive())
+            return false;
         m_progress.show(textFor(T::ProgressWriting, m_english).arg(block + 1).arg(m_write.blocks));
         m_g.PrmBlock = block;
         const QByteArray command = ReqW(m_g, boxText, boxTag);
@@ -690,7 +710,10 @@ int ConsoleSession::restore(const Options &o)
 {
     params::ParamSet file;
     params::ParamSet drive;
-    if (!connect(o.port) || !loadParamFile(o.path, &file, true) || !readParams(&drive))
+    if (!connect(o.port) || !loadParamFile(o.path, &file, true))
+        return m_exit;
+    const quint64 readOn = m_link->drive().connection();
+    if (!readParams(&drive))
         return m_exit;
     // Outside maintenance mode the editor writes parameters 0..49 only. A file of the older,
     // shorter layout has nothing for its last parameters: the drive's values stay there.
@@ -745,6 +768,7 @@ int ConsoleSession::restore(const Options &o)
     }
     m_write.file = o.path;
     m_write.before = drive;
+    m_write.connection = readOn;
     for (const params::CompareRow &r : change)
         m_write.changed << r.number;
     params::ParamSet readBack;

@@ -75,6 +75,9 @@ private:
     // the EEPROM wait: a status answer after the last acknowledgement with bit 29 clear,
     // within eepromSeconds.
     bool writeParams(const params::ParamSet &set, double eepromSeconds);
+    // Before a write block: when the link has started a new connection since the drive was
+    // read, the drive is read again and must hold what was read (else status 3, another drive).
+    bool confirmSameDrive();
     // An operating command ("HCL", "MHCL"): "WORD;0" done, anything else refused (status 4).
     bool sendCommand(const QByteArray &word);
     // RUN with the settings: the waveform monitor's poll with the run flag until block 8 or the
@@ -152,6 +155,7 @@ private:
         QList<int> changed;       // parameter numbers whose value the write changes
         params::ParamSet before;  // the drive's values read before the write
         QDateTime time;           // one journal time for every block of the write
+        quint64 connection = 0;   // the link's connection the values were read on
     } m_write;
     QString m_activeTag;  // "3" while a capture runs
     CaptureSettings m_wave;

@@ -180,8 +180,8 @@ const Entry kTexts[] = {
     {CText::OptHelp, u"this text", u"この説明"},
     {CText::FailInterrupted, u"interrupted by %1.", u"%1 で中断しました。"},
     {CText::FailDriveChanged,
-     u"another drive answered on port %1 (family \"%2\"); the command was stopped.",
-     u"ポート %1 で別のドライブ（系列 \"%2\"）が応答したため中止しました。"},
+     u"the drive on port %1 (family \"%2\") is not the one read before; the command was stopped.",
+     u"ポート %1 のドライブ（系列 \"%2\"）は先に読出したドライブではないため中止しました。"},
     {CText::FailEepromWait,
      u"the drive did not report the end of storing the values within %1 s (status bit 29 "
      u"stayed set).",
