@@ -450,8 +450,9 @@ bool ConsoleSession::confirmSameDrive()
     if (!readParams(&now))
         return false;
     if (now.family != m_write.before.family || now.texts != m_write.before.texts)
-        return fail(kExitLinkFailure, ctext(CText::FailDriveChanged, m_english)
-                                          .arg(m_port, m_link->drive().familyText()));
+        return fail(
+            kExitLinkFailure,
+            ctext(CText::FailDriveChanged, m_english).arg(m_port, m_link->drive().familyText()));
     m_write.connection = connection;
     return true;
 }
