@@ -1,6 +1,7 @@
 #include "ParamCompareWindow.h"
 
 #include "AppGlobals.h"
+#include "DriveOnLine.h"
 #include "ParamTransfer.h"
 #include "Prm_Writ.h"
 #include "Prompt.h"
@@ -84,6 +85,10 @@ ParamCompareWindow::ParamCompareWindow(AppGlobals &g, Prompt &prompt, Prm_Writ &
         LblStatus->setText(textFor(TextId::CompareReadFailed, m_g.english()));
     });
 
+    // Rows of one drive next to another drive's names, or copied into its editor, would mislead.
+    connect(&m_transfer.drive(), &DriveOnLine::connectionChanged, this,
+            &ParamCompareWindow::clearStale);
+
     connect(CmdCompare, &QPushButton::clicked, this, &ParamCompareWindow::compare);
     connect(CmdCopy, &QPushButton::clicked, this, &ParamCompareWindow::copySelected);
     connect(ChkDiffOnly, &QCheckBox::toggled, this, &ParamCompareWindow::showRows);
@@ -141,9 +146,22 @@ std::optional<params::ParamSet> ParamCompareWindow::takeSet(Source s)
     return std::nullopt;
 }
 
+void ParamCompareWindow::clearStale()
+{
+    if (m_rows.isEmpty() && !m_reading)
+        return;
+    m_rows.clear();
+    m_sets = {};
+    m_reading = false;
+    GrdRows->clearContents();
+    GrdRows->setRowCount(0);
+    LblStatus->setText(textFor(TextId::CompareStale, m_g.english()));
+}
+
 void ParamCompareWindow::compare()
 {
     m_used = {source(0), source(1)};
+    m_connection = m_transfer.drive().connection();
     std::array<params::ParamSet, 2> sets;
     bool drive = false;
     for (int i = 0; i < 2; ++i) {
@@ -163,8 +181,8 @@ void ParamCompareWindow::compare()
     // The read goes through the editor's transfer but delivers here; the boxes stay as they are.
     QPointer<ParamCompareWindow> self(this);
     const bool started = m_transfer.StartSideRead([self, sets](const QList<qint32> &values) {
-        if (!self)
-            return;
+        if (!self || !self->m_reading)
+            return;  // gone, or cleared when the drive changed during the read
         self->m_reading = false;
         std::array<params::ParamSet, 2> taken = sets;
         for (int i = 0; i < 2; ++i)
@@ -244,6 +262,10 @@ void ParamCompareWindow::copySelected()
     const int side = m_used[1] == Source::Editor ? 0 : 1;
     if (m_rows.isEmpty() || m_used[side] == Source::Editor)
         return;
+    if (m_connection != m_transfer.drive().connection()) {
+        clearStale();
+        return;
+    }
     QList<int> numbers;
     for (const QModelIndex &i : GrdRows->selectionModel()->selectedRows())
         numbers << i.data(Qt::UserRole).toInt();
