@@ -74,7 +74,6 @@ class ConsolePrompt : public Prompt
 {
 public:
     std::function<bool()> giveUp;  // Cancel the link-failure message instead of Retry
-    bool acceptMotorType = false;
     QStringList messages;
     QStringList openAnswers;  // file dialogs, in turn; then a cancel
     QString saveAnswer;
@@ -87,7 +86,7 @@ public:
             case Buttons::RetryCancel:
                 return giveUp && giveUp() ? Answer::Cancel : Answer::Retry;
             case Buttons::YesNo:
-                return acceptMotorType ? Answer::Yes : Answer::No;
+                return Answer::No;
             case Buttons::OkCancel:
             case Buttons::Ok:
                 return Answer::Ok;

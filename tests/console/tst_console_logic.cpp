@@ -1,6 +1,7 @@
 #include "ConsoleArgs.h"
 #include "ConsoleFormat.h"
 #include "ConsoleMain.h"
+#include "ConsoleTexts.h"
 #include "ParamDefaults.h"
 #include "ParamFile.h"
 #include "ParamWorkTexts.h"
@@ -136,6 +137,7 @@ private Q_SLOTS:
     void consoleModeSelection();
     void consoleMainRoutes();
     void helpNamesSnapshot();
+    void everyConsoleTextInBothLanguages();
     void statusTextRows();
     void ioNamesFollowFamily();
     void statusJsonFields();
@@ -351,6 +353,18 @@ void TestConsoleLogic::helpNamesSnapshot()
             QVERIFY2(help.contains(option), qPrintable(option + u'\n' + help));
         QVERIFY(!commandHelp(command, false).isEmpty());
     }
+}
+
+void TestConsoleLogic::everyConsoleTextInBothLanguages()
+{
+    for (int id = 0; id <= int(CText::SideDefaults); ++id)
+        for (bool en : {true, false})
+            QVERIFY2(!ctext(CText(id), en).isEmpty(), qPrintable(QString::number(id)));
+    // A message of the windows read as one line: sentences apart, line breaks gone.
+    QCOMPARE(oneLine(QStringLiteral("It is over the upper limit.Please check a preset value.")),
+             QStringLiteral("It is over the upper limit. Please check a preset value."));
+    QCOMPARE(oneLine(QStringLiteral("a.pq73\rThe file could not be saved.")),
+             QStringLiteral("a.pq73: The file could not be saved."));
 }
 
 void TestConsoleLogic::statusTextRows()
