@@ -293,7 +293,6 @@ enum class TextId {
     UsageFamilyWithDrive,
     UsageNeedsFamily,
     UsageHint,  // appended to a usage line
-    Help,       // the whole help text
     // status and I/O
     Family,
     DriveVersion,
@@ -346,8 +345,6 @@ enum class TextId {
     FailNoAnswer,      // %1 port
     FailDriveRefused,  // %1 command word
     FailNotParamFile,  // %1 file, %2 family
-    FailValueRefused,  // %1 number, %2 name, %3 the check's message
-    FailMotorType,     // %1 file's motor code, %2 drive's motor code
     FailReadBack,      // %1 number of parameters that differ after the write
     FailNoTrigger,     // %1 seconds
     FailPortOpen,      // %1 port

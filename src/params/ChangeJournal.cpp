@@ -35,24 +35,25 @@ QString ChangeJournal::defaultPath()
 ChangeJournal::ChangeJournal(QString path) : m_path(std::move(path)) {}
 
 QString ChangeJournal::formatLine(const QDateTime &time, const QString &family, int motorCode,
-                                  const ParamChange &change)
+                                  const ParamChange &change, const QString &source)
 {
-    return QStringLiteral("%1 %2 motor=%3 block=%4 param=%5 old=%6 new=%7")
-        .arg(timeText(time), family)
-        .arg(motorCode)
-        .arg(change.block)
-        .arg(change.number, 2, 10, QLatin1Char('0'))
-        .arg(change.oldText, change.newText);
+    const QString line = QStringLiteral("%1 %2 motor=%3 block=%4 param=%5 old=%6 new=%7")
+                             .arg(timeText(time), family)
+                             .arg(motorCode)
+                             .arg(change.block)
+                             .arg(change.number, 2, 10, QLatin1Char('0'))
+                             .arg(change.oldText, change.newText);
+    return source.isEmpty() ? line : line + QStringLiteral(" source=") + source;
 }
 
 bool ChangeJournal::append(const QDateTime &time, const QString &family, int motorCode,
-                           const QList<ParamChange> &changes, QString *error)
+                           const QList<ParamChange> &changes, QString *error, const QString &source)
 {
     if (changes.isEmpty())
         return true;
     QByteArray bytes;
     for (const ParamChange &c : changes)
-        bytes += formatLine(time, family, motorCode, c).toUtf8() + '\n';
+        bytes += formatLine(time, family, motorCode, c, source).toUtf8() + '\n';
 
     QDir().mkpath(QFileInfo(m_path).absolutePath());
     QFile file(m_path);
@@ -83,7 +84,7 @@ QList<JournalWrite> ChangeJournal::writes() const
     if (!QFileInfo(m_path).isFile() || !file.open(QIODevice::ReadOnly))
         return out;
     static const QRegularExpression kLine(QStringLiteral(
-        R"(^(\S+) (\S+) motor=(\d{1,3}) block=([01]) param=(\d\d) old=(\S+) new=(\S+)$)"));
+        R"(^(\S+) (\S+) motor=(\d{1,3}) block=([01]) param=(\d\d) old=(\S+) new=(\S+)(?: source=(\S+))?$)"));
     while (!file.atEnd()) {
         const QString line = QString::fromUtf8(file.readLine()).trimmed();
         const auto m = kLine.match(line);
@@ -97,7 +98,7 @@ QList<JournalWrite> ChangeJournal::writes() const
         const QString family = m.captured(2);
         const int motor = m.captured(3).toInt();
         if (out.isEmpty() || !sameWrite(out.last(), time, family, motor))
-            out << JournalWrite{time, family, motor, {}};
+            out << JournalWrite{time, family, motor, {}, m.captured(8)};
         out.last().changes << ParamChange{block, number, m.captured(6), m.captured(7)};
     }
     std::reverse(out.begin(), out.end());

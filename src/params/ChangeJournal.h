@@ -8,6 +8,7 @@
 
 // The per-user journal of parameter writes: one plain-text line per parameter a write changed,
 //   2025-03-04T10:11:12.345+09:00 DV410 motor=1 block=0 param=02 old=100 new=120
+// A write not made by the windows names its maker at the end (" source=ktv410-restore").
 // Lines of one write share time, family and motor code. A line that does not read as such a line
 // is skipped, so a damaged or hand-edited file never stops the program.
 namespace params {
@@ -18,6 +19,7 @@ struct JournalWrite
     QString family;
     int motorCode = 0;
     QList<ParamChange> changes;  // in file order
+    QString source;              // empty for the windows' writes
 };
 
 class ChangeJournal
@@ -32,13 +34,14 @@ public:
     // Appends one completed write (all its blocks). Nothing to append is success. On failure
     // error says why and the file is as it was, apart from a possibly missing last line.
     bool append(const QDateTime &time, const QString &family, int motorCode,
-                const QList<ParamChange> &changes, QString *error = nullptr);
+                const QList<ParamChange> &changes, QString *error = nullptr,
+                const QString &source = {});
 
     // Every write in the file, newest first. A missing file has none.
     QList<JournalWrite> writes() const;
 
     static QString formatLine(const QDateTime &time, const QString &family, int motorCode,
-                              const ParamChange &change);
+                              const ParamChange &change, const QString &source = {});
 
 private:
     QString m_path;

@@ -69,7 +69,7 @@ bool saveNonDefaultValues(const EditorAccess &e, const QString &folder)
     const ParamSet set = editorSet(e.g.DriveFamily, e.boxText);
     const QString list = nonDefaultList(nonDefaultValues(set, en, e.g.MaintenanceMode), en);
     QString why;
-    if (fileio::writeAtomically(path, list.toUtf8(), &why))
+    if (fileio::writeAtomically(path, list.toUtf8(), &why, en))
         return true;
     QString text = path + QChar(13) + textFor(TextId::ListWriteFailed, en);
     if (!why.isEmpty())

@@ -515,6 +515,17 @@ void TestParamWork::journalSkipsGarbledLines()
     QCOMPARE(writes.size(), 2);
     QCOMPARE(writes[0].changes[0].newText, QStringLiteral("6000"));
 
+    // A write of the console names its command; it reads back as a write like any other.
+    const QDateTime later = t.addSecs(60);
+    QVERIFY(journal.append(later, kDV730, 11, {{0, 2, "100", "120"}}, nullptr,
+                           QStringLiteral("ktv410-restore")));
+    QVERIFY(readBytes(path).endsWith(" param=02 old=100 new=120 source=ktv410-restore\n"));
+    writes = journal.writes();
+    QCOMPARE(writes.size(), 3);
+    QCOMPARE(writes[0].source, QStringLiteral("ktv410-restore"));
+    QCOMPARE(writes[0].changes[0].oldText, QStringLiteral("100"));
+    QVERIFY(writes[1].source.isEmpty());
+
     // A journal that cannot be written reports it.
     QString why;
     QVERIFY(!ChangeJournal(dir.path()).append(t, kDV730, 11, {{1, 80, "1", "2"}}, &why));
