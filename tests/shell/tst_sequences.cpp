@@ -27,6 +27,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -364,6 +365,15 @@ struct Session : LinkRig<WatchedLine, RandomPrompt>
                 program.paramCompare()->setSources(ParamCompareWindow::Source::Drive,
                                                    ParamCompareWindow::Source::Defaults);
                 pressTransfer(program.paramCompare()->CmdCompare);
+                break;
+            case 13:
+                // The rows of a finished compare (or none, once the drive changed) go into the
+                // editor's boxes through its checks; nothing is written.
+                if (!program.paramCompare()->rows().isEmpty()) {
+                    note(QStringLiteral("copy a compare result"));
+                    program.paramCompare()->GrdRows->selectAll();
+                    program.paramCompare()->CmdCopy->click();
+                }
                 break;
             default:
                 break;
