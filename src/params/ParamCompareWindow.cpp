@@ -82,6 +82,7 @@ ParamCompareWindow::ParamCompareWindow(AppGlobals &g, Prompt &prompt, Prm_Writ &
     connect(&m_transfer, &ParamTransfer::sideReadFailed, this, [this] {
         if (!std::exchange(m_reading, false))
             return;
+        m_readStale = false;
         LblStatus->setText(textFor(TextId::CompareReadFailed, m_g.english()));
     });
 
@@ -152,9 +153,13 @@ void ParamCompareWindow::clearStale()
         return;
     m_rows.clear();
     m_sets = {};
-    m_reading = false;
     GrdRows->clearContents();
     GrdRows->setRowCount(0);
+    if (m_reading) {
+        // The read ends by itself: as a failure, or with values that belong to no one drive.
+        m_readStale = true;
+        return;
+    }
     LblStatus->setText(textFor(TextId::CompareStale, m_g.english()));
 }
 
@@ -162,6 +167,7 @@ void ParamCompareWindow::compare()
 {
     m_used = {source(0), source(1)};
     m_connection = m_transfer.drive().connection();
+    m_readStale = false;
     std::array<params::ParamSet, 2> sets;
     bool drive = false;
     for (int i = 0; i < 2; ++i) {
@@ -181,9 +187,13 @@ void ParamCompareWindow::compare()
     // The read goes through the editor's transfer but delivers here; the boxes stay as they are.
     QPointer<ParamCompareWindow> self(this);
     const bool started = m_transfer.StartSideRead([self, sets](const QList<qint32> &values) {
-        if (!self || !self->m_reading)
-            return;  // gone, or cleared when the drive changed during the read
+        if (!self)
+            return;
         self->m_reading = false;
+        if (std::exchange(self->m_readStale, false)) {
+            self->LblStatus->setText(textFor(TextId::CompareStale, self->m_g.english()));
+            return;
+        }
         std::array<params::ParamSet, 2> taken = sets;
         for (int i = 0; i < 2; ++i)
             if (self->m_used[i] == Source::Drive)
