@@ -248,6 +248,8 @@ void ParamWork::revertLastWrite()
                                   .arg(c.newText, held);
         }
     }
+    if (found != writes.begin())
+        notes << workText(WorkText::RevertNewerElsewhere, en).arg(writes.first().family, family);
     if (write.reverts.isValid())
         notes << workText(WorkText::RevertOfRevert, en).arg(params::journalTime(write.reverts));
 

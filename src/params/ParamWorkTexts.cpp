@@ -43,6 +43,9 @@ constexpr Entry kTexts[] = {
      u"この書込はモータコード%1へのものですが、接続中のサーボはモータコード%2です。"},
     {WorkText::RevertValue, u"%1: the write left %2, the drive holds %3.",
      u"%1：書込んだ値は%2ですが、サーボの値は%3です。"},
+    {WorkText::RevertNewerElsewhere,
+     u"Newer writes in the journal went to a %1; this is the newest write to a %2.",
+     u"履歴にはより新しい%1への書込があります。これは%2への最新の書込です。"},
     {WorkText::RevertOfRevert,
      u"That write was itself a revert of the write of %1: reverting it restores the values that "
      u"write had put into the drive.",

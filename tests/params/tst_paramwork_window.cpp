@@ -657,7 +657,7 @@ void TestParamWorkWindow::resetAndNonDefaultList()
 void TestParamWorkWindow::revertChecksTheDriveOnTheLine_data()
 {
     // The drive on the line is a DV410 with motor code 1, read on this connection: it holds 9 in
-    // parameter 3, 12 in 4 and 180 in 60. Journal lines are "param old new [motor]".
+    // parameter 3, 12 in 4 and 180 in 60. Journal lines are "param old new [motor [family]]".
     QTest::addColumn<QStringList>("journal");
     QTest::addColumn<QString>("said");  // in the message shown first; empty: none
     QTest::addColumn<Prompt::Answer>("answer");
@@ -678,6 +678,10 @@ void TestParamWorkWindow::revertChecksTheDriveOnTheLine_data()
         << QStringList{"03 77 9", "04 abc 12"}
         << "1 line of the journal could not be read and was skipped." << A::Yes
         << QStringList{"77", "12", "180"} << "1 edited, not written";
+    QTest::newRow("a newer write to another family is said")
+        << QStringList{"03 77 9", "05 1 2 1 DV730"}
+        << "Newer writes in the journal went to a DV730; this is the newest write to a DV410."
+        << A::Yes << QStringList{"77", "12", "180"} << "1 edited, not written";
     QTest::newRow("50 and up outside maintenance")
         << QStringList{"03 77 9", "60 5 180"}
         << "Not put into the editor, as only maintenance mode can write them: 60." << A::Yes
@@ -703,8 +707,11 @@ void TestParamWorkWindow::revertChecksTheDriveOnTheLine()
     for (const QString &j : journal) {
         const QStringList f = j.split(u' ');
         const int n = f[0].toInt();
-        lines << QStringLiteral("%1 DV410 motor=%2 block=%3 param=%4 old=%5 new=%6")
-                     .arg(time.toString(Qt::ISODateWithMs), f.value(3, QStringLiteral("1")))
+        // Another family's line is a second later.
+        const bool other = f.size() > 4;
+        lines << QStringLiteral("%1 %2 motor=%3 block=%4 param=%5 old=%6 new=%7")
+                     .arg(time.addSecs(other ? 1 : 0).toString(Qt::ISODateWithMs),
+                          f.value(4, QStringLiteral("DV410")), f.value(3, QStringLiteral("1")))
                      .arg(n < 50 ? 0 : 1)
                      .arg(f[0], f[1], f[2]);
     }
