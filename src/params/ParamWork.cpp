@@ -270,9 +270,8 @@ void ParamWork::revertLastWrite()
         return;
     }
     if (!mismatches.isEmpty() || !notes.isEmpty()) {
-        const QString text =
-            workText(WorkText::RevertHeading, en).arg(params::journalTime(write.time)) + QChar(13) +
-            (mismatches + notes).join(QChar(13)) + QChar(13) + workText(WorkText::RevertAsk, en);
+        const QString text = heading + (mismatches + notes).join(QChar(13)) + QChar(13) +
+                             workText(WorkText::RevertAsk, en);
         if (m_prompt.message(text, title, Prompt::Buttons::YesNo, Prompt::Icon::Warning,
                              Prompt::Answer::No) != Prompt::Answer::Yes)
             return;
