@@ -306,14 +306,28 @@ QImage HMon::picture(int scale) const
     const QSize plot = Picture1[0]->grid().size();
     const int plotsHeight = n * (2 * plot.height() + Picture1[2]->grid().height()) + 2 * kPicGap;
     const int textLeft = kPicMargin + n * plot.width() + 2 * kPicGap;
-    QImage image(
-        textLeft + kPicTextWidth + kPicMargin,
-        kPicMargin + kPicCaption + std::max(plotsHeight, kPicTextLines * kPicLine) + kPicMargin,
-        QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QPainter p(&image);
     QFont f = font();
     f.setPixelSize(12);
+    // The notes wrap within the text column, and the picture grows to keep every word of them.
+    const QStringList notes = measureNotes();
+    const QFontMetrics fm(f);
+    auto noteHeight = [&](const QString &note) {
+        const int h = fm.boundingRect(QRect(0, 0, kPicTextWidth, 1 << 16),
+                                      Qt::AlignLeft | Qt::TextWordWrap, note)
+                          .height();
+        return std::max(kPicLine, h);
+    };
+    int textHeight = (3 + 2) * kPicLine;  // legends and colour keys
+    if (m_cursorsOn)
+        textHeight += (1 + 9 + 1) * kPicLine;  // the readout's rows
+    for (const QString &note : notes)
+        textHeight += noteHeight(note);
+    QImage image(textLeft + kPicTextWidth + kPicMargin,
+                 kPicMargin + kPicCaption +
+                     std::max({plotsHeight, kPicTextLines * kPicLine, textHeight}) + kPicMargin,
+                 QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
     p.setFont(f);
     p.setPen(Qt::black);
     const bool en = m_g.english();
@@ -390,8 +404,13 @@ QImage HMon::picture(int scale) const
             row(r.label, r.a, r.b);
         y += kPicLine;
     }
-    for (const QString &note : measureNotes())
-        line(note);
+    p.setPen(Qt::black);
+    for (const QString &note : notes) {
+        const int h = noteHeight(note);
+        p.drawText(QRect(x, y, kPicTextWidth, h),
+                   Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, note);
+        y += h;
+    }
     return image;
 }
 

@@ -727,7 +727,8 @@ void TestParamWork::journalRevertsAndTimeOrder()
     ChangeJournal journal(dir.filePath(QStringLiteral("journal.txt")));
     const QDateTime t1(QDate(2025, 3, 4), QTime(10, 0), Qt::UTC);
     // A revert of t1, then (further down the file) an older write: newest by time comes first.
-    QVERIFY(journal.append(JournalWrite{t1.addSecs(60), kDV410, 1, {{0, 2, "120", "100"}}, t1}));
+    QVERIFY(
+        journal.append(JournalWrite{t1.addSecs(60), kDV410, 1, {{0, 2, "120", "100"}}, t1, {}}));
     QVERIFY(journal.append(t1.addSecs(-60), kDV410, 1, {{0, 3, "9", "10"}}));
     QVERIFY(journal.append(t1, kDV410, 1, {{0, 2, "100", "120"}}));
     QVERIFY(QString::fromUtf8(readBytes(journal.path()))

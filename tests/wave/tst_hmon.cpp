@@ -236,6 +236,7 @@ private Q_SLOTS:
     void cursorsOnTheLastSamplesAreDrawn();
     void refusedReferenceSaysWhy_data();
     void refusedReferenceSaysWhy();
+    void pictureKeepsEveryWordOfTheNotes();
 };
 
 void TestHMon::captureRunsUntilBlock8_data()
@@ -1264,6 +1265,34 @@ void TestHMon::refusedReferenceSaysWhy()
     QVERIFY(!r.mon->hasReference());
     QCOMPARE(r.prompt.shown.last().text, expected);
     QCOMPARE(r.prompt.pending(), 0);
+}
+
+void TestHMon::pictureKeepsEveryWordOfTheNotes()
+{
+    // Every other sample outside the band in both channels: two verdicts far wider than the
+    // picture's text column.
+    Rig r;
+    r.mon->show();
+    wave::WaveImage image = peakImage(15, 0);
+    for (int i = 0; i < wave::kSamples; i += 2) {
+        image[3 * i + 2] = 3000;
+        image[3 * i + 1] = 400;
+    }
+    r.mon->setReference(image, QStringLiteral("ref.wva"));
+    r.mon->setBandPercent(5);
+    r.mon->setCursorsOn(true);
+    const QStringList notes = r.mon->measurePanel()->notes();
+    QCOMPARE(notes.size(), 4);
+    QVERIFY(notes[2].size() > 200 && notes[3].size() > 200);
+    const QImage pic = r.mon->picture(1);
+    QCOMPARE(pic.width(), 661);
+    QVERIFY2(pic.height() > 416, "the picture grows to hold the wrapped notes");
+    // Ink down to the last lines of the text column: the torque verdict's last line is there.
+    bool ink = false;
+    for (int y = pic.height() - 8 - 16; y < pic.height() - 8 && !ink; ++y)
+        for (int x = 273; x < 653 && !ink; ++x)
+            ink = pic.pixelColor(x, y) != QColor(Qt::white);
+    QVERIFY(ink);
 }
 
 KTV_TEST_MAIN(TestHMon)
