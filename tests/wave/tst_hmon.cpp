@@ -237,6 +237,8 @@ private Q_SLOTS:
     void refusedReferenceSaysWhy_data();
     void refusedReferenceSaysWhy();
     void pictureKeepsEveryWordOfTheNotes();
+    void largerViewsInBothLanguages_data();
+    void largerViewsInBothLanguages();
 };
 
 void TestHMon::captureRunsUntilBlock8_data()
@@ -1293,6 +1295,42 @@ void TestHMon::pictureKeepsEveryWordOfTheNotes()
         for (int x = 273; x < 653 && !ink; ++x)
             ink = pic.pixelColor(x, y) != QColor(Qt::white);
     QVERIFY(ink);
+}
+
+void TestHMon::largerViewsInBothLanguages_data()
+{
+    QTest::addColumn<bool>("english");
+    QTest::addColumn<QSize>("area");
+    QTest::addColumn<int>("scale");
+    for (bool en : {true, false}) {
+        const char *lang = en ? "english" : "japanese";
+        QTest::newRow(qPrintable(QString::fromLatin1(lang) + " 1x")) << en << QSize(800, 600) << 1;
+        QTest::newRow(qPrintable(QString::fromLatin1(lang) + " 2x")) << en << QSize(1300, 900) << 2;
+        QTest::newRow(qPrintable(QString::fromLatin1(lang) + " 3x"))
+            << en << QSize(1600, 1250) << 3;
+    }
+}
+
+void TestHMon::largerViewsInBothLanguages()
+{
+    // Maximised in a main window's area: the plots take the largest whole scale that fits.
+    QFETCH(bool, english);
+    QFETCH(QSize, area);
+    QFETCH(int, scale);
+    Rig r(false);
+    r.g.LanguageMode = english ? QStringLiteral("English") : QStringLiteral("Japanese");
+    QMdiArea mdi;
+    mdi.resize(area);
+    QMdiSubWindow *sub = mdi.addSubWindow(r.mon);
+    mdi.show();
+    sub->show();
+    r.mon->applyCaptions(english);
+    sub->showMaximized();
+    QCoreApplication::processEvents();
+    QCOMPARE(r.mon->plotScale(), scale);
+    sub->showNormal();
+    QCoreApplication::processEvents();
+    QCOMPARE(r.mon->plotScale(), 1);
 }
 
 KTV_TEST_MAIN(TestHMon)
