@@ -76,8 +76,7 @@ QString ChangeJournal::formatLine(const QDateTime &time, const QString &family, 
 }
 
 bool ChangeJournal::append(const QDateTime &time, const QString &family, int motorCode,
-                           const QList<ParamChange> &changes, QString *error,
-                           const QString &source)
+                           const QList<ParamChange> &changes, QString *error, const QString &source)
 {
     return append(JournalWrite{time, family, motorCode, changes, {}, source}, error);
 }
@@ -141,6 +140,7 @@ QList<JournalWrite> ChangeJournal::writes(int *skipped) const
         JournalWrite w{QDateTime::fromString(m.captured(1), Qt::ISODateWithMs),
                        m.captured(2),
                        m.captured(3).toInt(),
+                       {},
                        {},
                        {}};
         const int number = m.captured(5).toInt();

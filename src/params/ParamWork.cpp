@@ -172,9 +172,12 @@ void ParamWork::flushJournal()
 {
     if (!m_pendingTime.isValid())
         return;
-    const params::JournalWrite write{std::exchange(m_pendingTime, {}), m_pendingFamily,
-                                     m_pendingMotor, std::exchange(m_pending, {}),
-                                     std::exchange(m_pendingReverts, {})};
+    const params::JournalWrite write{std::exchange(m_pendingTime, {}),
+                                     m_pendingFamily,
+                                     m_pendingMotor,
+                                     std::exchange(m_pending, {}),
+                                     std::exchange(m_pendingReverts, {}),
+                                     QString()};
     QString why;
     if (!m_journal.append(write, &why)) {
         m_journalFailed = true;
