@@ -177,7 +177,7 @@ void ParamWork::flushJournal()
                                      m_pendingMotor,
                                      std::exchange(m_pending, {}),
                                      std::exchange(m_pendingReverts, {}),
-                                     {}};
+                                     QString()};
     QString why;
     if (!m_journal.append(write, &why)) {
         m_journalFailed = true;

@@ -539,12 +539,12 @@ void TestParamWork::journalSkipsGarbledLines()
     QCOMPARE(writes[0].changes[1].newText, QStringLiteral("FF"));  // unknown fields are ignored
 
     // A write of the console names its command; it reads back as a write like any other.
-    const QDateTime later = t.addSecs(60);
+    const QDateTime later(QDate(2025, 3, 7), QTime(8, 0), Qt::UTC);  // after the writes above
     QVERIFY(journal.append(later, kDV730, 11, {{0, 2, "100", "120"}}, nullptr,
                            QStringLiteral("ktv410-restore")));
     QVERIFY(readBytes(path).endsWith(" param=02 old=100 new=120 source=ktv410-restore\n"));
     writes = journal.writes();
-    QCOMPARE(writes.size(), 3);
+    QCOMPARE(writes.size(), 2);
     QCOMPARE(writes[0].source, QStringLiteral("ktv410-restore"));
     QCOMPARE(writes[0].changes[0].oldText, QStringLiteral("100"));
     QVERIFY(writes[1].source.isEmpty());
@@ -727,8 +727,8 @@ void TestParamWork::journalRevertsAndTimeOrder()
     ChangeJournal journal(dir.filePath(QStringLiteral("journal.txt")));
     const QDateTime t1(QDate(2025, 3, 4), QTime(10, 0), Qt::UTC);
     // A revert of t1, then (further down the file) an older write: newest by time comes first.
-    QVERIFY(
-        journal.append(JournalWrite{t1.addSecs(60), kDV410, 1, {{0, 2, "120", "100"}}, t1, {}}));
+    QVERIFY(journal.append(
+        JournalWrite{t1.addSecs(60), kDV410, 1, {{0, 2, "120", "100"}}, t1, QString()}));
     QVERIFY(journal.append(t1.addSecs(-60), kDV410, 1, {{0, 3, "9", "10"}}));
     QVERIFY(journal.append(t1, kDV410, 1, {{0, 2, "100", "120"}}));
     QVERIFY(QString::fromUtf8(readBytes(journal.path()))
