@@ -17,20 +17,21 @@ TrendSeries::TrendSeries(std::vector<Fold> folds, qsizetype capacity) : m_folds(
 {
     const qsizetype blocks = std::max<qsizetype>(1, (capacity + kTopBlock - 1) / kTopBlock);
     m_capacity = blocks * kTopBlock;
-    m_time.assign(size_t(m_capacity), 0);
-    m_values.assign(size_t(m_capacity) * m_folds.size(), 0);
-    m_gaps.assign(size_t(m_capacity / 64), 0);
-    for (int level = 1; level <= kLevels; ++level)
-        m_blocks[level - 1].assign(
-            size_t(m_capacity / qsizetype(blockSize(level))) * m_folds.size(), Span{});
+    m_time.reset(new qint64[size_t(m_capacity)]);
+    m_values.reset(new qint32[size_t(m_capacity) * m_folds.size()]);
+    m_gaps.reset(new quint64[size_t(m_capacity / 64)]);
+    for (int level = 1; level <= kLevels; ++level) {
+        m_blockCount[level - 1] = m_capacity / qsizetype(blockSize(level)) * width();
+        m_blocks[level - 1].reset(new Block[size_t(m_blockCount[level - 1])]);
+    }
 }
 
 qsizetype TrendSeries::bytes() const
 {
-    qsizetype n = qsizetype(m_time.size() * sizeof(qint64) + m_values.size() * sizeof(qint32) +
-                            m_gaps.size() * sizeof(quint64));
-    for (const auto &level : m_blocks)
-        n += qsizetype(level.size() * sizeof(Span));
+    qsizetype n = m_capacity * qsizetype(sizeof(qint64) + width() * sizeof(qint32)) +
+                  m_capacity / 64 * qsizetype(sizeof(quint64));
+    for (qsizetype count : m_blockCount)
+        n += count * qsizetype(sizeof(Block));
     return n;
 }
 
@@ -89,11 +90,13 @@ void TrendSeries::merge(Span &s, int column, const Span &b) const
     s.any = true;
 }
 
-const Span &TrendSeries::block(int level, quint64 seq, int column) const
+Span TrendSeries::block(int level, quint64 seq, int column) const
 {
-    const auto &blocks = m_blocks[level - 1];
     const quint64 perLevel = quint64(m_capacity) / blockSize(level);
-    return blocks[size_t((seq / blockSize(level)) % perLevel) * m_folds.size() + size_t(column)];
+    const Block &b =
+        m_blocks[level - 1]
+                [size_t((seq / blockSize(level)) % perLevel) * m_folds.size() + size_t(column)];
+    return {b.lo, b.hi, b.any, b.gap};
 }
 
 void TrendSeries::push(qint64 t, const qint32 *values, bool gap)
@@ -114,15 +117,15 @@ void TrendSeries::push(qint64 t, const qint32 *values, bool gap)
         m_values[s * size_t(w) + size_t(c)] = gap ? 0 : values[c];
     for (int level = 1; level <= kLevels; ++level) {
         const quint64 perLevel = quint64(m_capacity) / blockSize(level);
-        Span *b = &m_blocks[level - 1][size_t((seq / blockSize(level)) % perLevel) * size_t(w)];
+        Block *b = &m_blocks[level - 1][size_t((seq / blockSize(level)) % perLevel) * size_t(w)];
         const bool first = seq % blockSize(level) == 0;
         for (int c = 0; c < w; ++c) {
-            if (first)
-                b[c] = Span{};
+            Span s = first ? Span{} : Span{b[c].lo, b[c].hi, b[c].any, b[c].gap};
             if (gap)
-                b[c].gap = true;
+                s.gap = true;
             else
-                fold(b[c], c, values[c]);
+                fold(s, c, values[c]);
+            b[c] = {s.lo, s.hi, s.any, s.gap};
         }
     }
 }

@@ -2,6 +2,8 @@
 
 #include <QtGlobal>
 #include <limits>
+#include <memory>
+#include <memory>
 #include <vector>
 
 namespace trend {
@@ -64,17 +66,27 @@ private:
     void push(qint64 t, const qint32 *values, bool gap);
     void fold(Span &s, int column, qint32 v) const;
     void merge(Span &s, int column, const Span &block) const;
-    const Span &block(int level, quint64 seq, int column) const;
+    Span block(int level, quint64 seq, int column) const;
 
     std::vector<Fold> m_folds;
     qsizetype m_capacity = 0;
     quint64 m_begin = 0;  // sequence number of the oldest sample held
     quint64 m_end = 0;    // sequence number of the next sample
     qint64 m_last = std::numeric_limits<qint64>::min();
-    std::vector<qint64> m_time;
-    std::vector<qint32> m_values;
-    std::vector<quint64> m_gaps;          // one bit per slot
-    std::vector<Span> m_blocks[kLevels];  // per level: slot-block * width + column
+    // Taken uninitialised: the pages become memory only as samples fill them, so a recorder that
+    // never records costs nothing. Every slot and block is written before it is read.
+    struct Block
+    {
+        qint32 lo;
+        qint32 hi;
+        bool any;
+        bool gap;
+    };
+    std::unique_ptr<qint64[]> m_time;
+    std::unique_ptr<qint32[]> m_values;
+    std::unique_ptr<quint64[]> m_gaps;           // one bit per slot
+    std::unique_ptr<Block[]> m_blocks[kLevels];  // per level: slot-block * width + column
+    qsizetype m_blockCount[kLevels] = {};
 };
 
 }  // namespace trend
