@@ -3,7 +3,6 @@
 #include <QtGlobal>
 #include <limits>
 #include <memory>
-#include <memory>
 #include <vector>
 
 namespace trend {

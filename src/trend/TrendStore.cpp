@@ -40,7 +40,11 @@ void TrendStore::markDrive(const DriveMark &mark)
     if (!m_drives.isEmpty() && m_drives.last().connection == mark.connection &&
         m_drives.last().family == mark.family && m_drives.last().version == mark.version)
         return;
-    if (!isEmpty()) {
+    // Another drive breaks every trace; the same one on a new connection (after a time-out, whose
+    // lost answer is a gap already) only notes it.
+    const bool other = !m_drives.isEmpty() && (m_drives.last().family != mark.family ||
+                                               m_drives.last().version != mark.version);
+    if (other && !isEmpty()) {
         for (auto &s : m_series) {
             if (s.size() > 0 && !s.isGap(s.size() - 1))
                 s.appendGap(mark.t);

@@ -35,7 +35,7 @@ public:
     void addStatus(qint64 t, quint32 word);
     void addIo(qint64 t, quint32 word);
     void addGap(Source s, qint64 t);
-    // Another drive (or the same one after the line was lost): every series breaks here.
+    // The drive from a time on; another family or version breaks every series here.
     void markDrive(const DriveMark &mark);
     const QList<DriveMark> &drives() const { return m_drives; }
     void clear();
