@@ -14,6 +14,7 @@
 #include "SimDrive.h"
 #include "Texts.h"
 #include "TickGapLog.h"
+#include "TrendConsole.h"
 #include "UnattendedPrompt.h"
 
 #include <sys/socket.h>
@@ -114,6 +115,8 @@ bool consoleOnly(int argc, char *argv[])
     // `ktv410 <command> ...`: the console commands.
     if (argc > 1 && console::commandOf(QString::fromLocal8Bit(argv[1])))
         return true;
+    if (argc > 1 && trend::isRecordCommand({QString::fromLocal8Bit(argv[1])}))
+        return true;
     for (int i = 1; i < argc; ++i) {
         const QByteArray a(argv[i]);
         if (a == "--set-maintenance-key" || a == "--find" || a == "--help" || a == "-h" ||
@@ -136,6 +139,8 @@ int main(int argc, char *argv[])
     const QStringList args = QCoreApplication::arguments().mid(1);
     if (console::isConsoleCommand(args))
         return console::runConsole(args);
+    if (trend::isRecordCommand(args))
+        return trend::runRecord(args);
 
     QCommandLineParser parser;
     parser.setApplicationDescription(

@@ -73,13 +73,17 @@ QByteArray csvTime(qint64 msecs)
     return local.toOffsetFromUtc(local.offsetFromUtc()).toString(Qt::ISODateWithMs).toLatin1();
 }
 
+QByteArray driveLine(const DriveMark &d)
+{
+    return "# drive," + csvTime(d.t) + ',' + QByteArray::number(d.connection) + ',' +
+           quoted(d.family) + ',' + quoted(d.version) + '\n';
+}
+
 QByteArray csvHead(const QList<DriveMark> &drives, const QList<int> &chans, bool english)
 {
     QByteArray out = "# KTV-410 trend record\n";
-    for (const DriveMark &d : drives) {
-        out += "# drive," + csvTime(d.t) + ',' + QByteArray::number(d.connection) + ',' +
-               quoted(d.family) + ',' + quoted(d.version) + '\n';
-    }
+    for (const DriveMark &d : drives)
+        out += driveLine(d);
     QByteArray keys = "# keys,time,answer";
     QByteArray names = "time,answer";
     const bool dv730 = !drives.isEmpty() && drives.last().family == QLatin1String("DV730");
@@ -266,6 +270,14 @@ CsvLog::CsvLog(QString path, QList<int> chans, bool english, qint64 sizeLimit)
 CsvLog::~CsvLog()
 {
     close();
+}
+
+void CsvLog::driveChanged(const QList<DriveMark> &drives)
+{
+    m_drives = drives;
+    // The drive is noted where it begins; a file that fails here fails at its next line.
+    if (isOpen() && !drives.isEmpty())
+        m_file->write(driveLine(drives.last()));
 }
 
 bool CsvLog::isOpen() const

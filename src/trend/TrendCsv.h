@@ -17,6 +17,8 @@ namespace trend {
 // never came), then one cell per channel, empty where the answer does not carry it. A flag is 1
 // while on.
 QByteArray csvTime(qint64 msecs);
+// A comment line naming the drive from a time on; it may stand anywhere in the file.
+QByteArray driveLine(const DriveMark &d);
 QByteArray csvHead(const QList<DriveMark> &drives, const QList<int> &chans, bool english);
 // One line for sample i of a series.
 QByteArray csvLine(const TrendSeries &series, Source source, qsizetype i, const QList<int> &chans);
@@ -48,7 +50,7 @@ public:
     bool isOpen() const;
     // false when writing failed (the log is then closed and error says why).
     bool write(const TrendSeries &series, Source source, qsizetype i, QString *error);
-    void driveChanged(const QList<DriveMark> &drives) { m_drives = drives; }
+    void driveChanged(const QList<DriveMark> &drives);
     // Forces written lines to the disk when the last time was a second or more ago.
     void sync(qint64 now, bool force = false);
     void close();

@@ -62,6 +62,8 @@ public:
     // The commands the program sent, in order (the text between "99;" and EOT).
     QByteArrayList requests() const { return m_requests; }
     QByteArrayList kinds() const;  // just the command words
+    // The requests whose answers the simulator's faults lost (SimProgram only).
+    QByteArrayList lostRequests() const { return m_lost; }
     bool waitForRequests(int count, int timeoutMs = 30000);
     bool waitFor(const std::function<bool()> &condition, int timeoutMs = 30000);
 
@@ -94,4 +96,5 @@ private:
     QProcess m_program;
     QByteArray m_programOutput;
     QByteArrayList m_requests;
+    QByteArrayList m_lost;
 };
