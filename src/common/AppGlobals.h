@@ -7,8 +7,8 @@
 #include <cstdint>
 
 // The program's shared state. One instance, made by main and handed by reference to whatever
-// needs it; tests make their own. Names are the drive protocol's own (SendBuf,
-// RecvDt, ...) so that code and wire formats read alike.
+// needs it; tests make their own. Names are the drive protocol's own so that code and wire
+// formats read alike.
 struct AppGlobals
 {
     // --- language and mode -------------------------------------------------------------
@@ -18,12 +18,10 @@ struct AppGlobals
 
     // --- what the drive link received (written by the link only) -------------------------
     // The exchange itself (outgoing slot, outstanding request, time-out count) is the link's own.
-    QByteArray RecvBuf;                // frame being assembled / last complete frame
-    int FamilyReinit = 0;              // 1: next status answer re-runs the family adaptation
-    int FamilyKnown = 0;               // 1 after the first family adaptation
-    int BlinkCnt = 0;                  // red lamp blink phase 0..4
-    std::array<qint32, 257> RecvDt{};  // numeric fields of the last answer
-    quint32 StatusWord = 0;            // field 0 of the last "S" answer, 0 after a time-out
+    int FamilyReinit = 0;    // 1: next status answer re-runs the family adaptation
+    int FamilyKnown = 0;     // 1 after the first family adaptation
+    int BlinkCnt = 0;        // red lamp blink phase 0..4
+    quint32 StatusWord = 0;  // field 0 of the last "S" answer, 0 after a time-out
 
     // Family text as the drive reports it ("H----" before the first status answer).
     QString DriveFamily = QStringLiteral("H----");

@@ -1,5 +1,7 @@
 #include "ConsoleSession.h"
 
+#include "StatusDecode.h"
+
 #include "AppGlobals.h"
 #include "ConsoleMain.h"
 #include "ConsoleTexts.h"
@@ -97,10 +99,10 @@ ConsoleSession::ConsoleSession(AppGlobals &g, SerialLine &line, QTextStream &out
     m_prompt->giveUp = [this] { return m_failed; };
     m_link = std::make_unique<DriveLink>(m_g, m_line, *m_prompt);
     m_statusHandler = std::make_unique<StatusHandler>(m_g, *m_link);
-    m_link->setHandler(QStringLiteral("S"), [this] {
-        m_statusHandler->OnStatus();
+    m_link->setHandler(QStringLiteral("S"), [this](const DriveAnswer &a) {
+        m_statusHandler->OnStatus(a);
         m_drive.statusWord = m_g.StatusWord;
-        m_drive.modelRaw = m_g.RecvDt[2];
+        m_drive.modelRaw = decodeStatus(a).modelRaw;
         m_drive.torqueFullScale = m_g.TorqueFullScale;
         m_drive.speedFullScale = m_g.SpeedFullScale;
         ++m_statusAnswers;
@@ -122,12 +124,12 @@ ConsoleSession::ConsoleSession(AppGlobals &g, SerialLine &line, QTextStream &out
     editor.setReadEnabled = [](bool) {};
     editor.setWriteEnabled = [](bool) {};
     m_transfer = std::make_unique<ParamTransfer>(m_g, *m_link, *m_prompt, editor);
-    m_link->setHandler(QStringLiteral("R"), [this] {
-        m_transfer->OnReadData();
+    m_link->setHandler(QStringLiteral("R"), [this](const DriveAnswer &a) {
+        m_transfer->OnReadData(a);
         if (m_transfer->state() == ParamTransfer::State::Reading)
             m_progress.show(textFor(T::ProgressReading, m_english).arg(2).arg(2));
     });
-    m_link->setHandler(QStringLiteral("W"), [this] {
+    m_link->setHandler(QStringLiteral("W"), [this](const DriveAnswer &) {
         const int block = m_g.PrmBlock;
         m_transfer->OnWriteAck();
         if (m_g.EepWriteState == 2 &&
@@ -142,9 +144,11 @@ ConsoleSession::ConsoleSession(AppGlobals &g, SerialLine &line, QTextStream &out
         return std::exchange(m_request, {});
     });
     for (const char *kind : {"ALM", "IO", "MALARM", "HCL", "MHCL"}) {
-        m_link->setHandler(QLatin1String(kind), [this] {
-            if (!m_asked.isEmpty() && m_link->answeredCommand() == m_asked)
+        m_link->setHandler(QLatin1String(kind), [this](const DriveAnswer &a) {
+            if (!m_asked.isEmpty() && m_link->answeredCommand() == m_asked) {
                 m_answered = true;
+                m_answer = a;
+            }
         });
     }
 
@@ -153,8 +157,8 @@ ConsoleSession::ConsoleSession(AppGlobals &g, SerialLine &line, QTextStream &out
     m_link->setPollBuilder(QStringLiteral("3"), [this] {
         return ReqT(m_g, m_wave.edge, m_wave.trigger, m_wave.statusSel);
     });
-    m_link->setHandler(QStringLiteral("T"), [this] {
-        const wave::BlockResult r = wave::storeWaveBlock(m_g);
+    m_link->setHandler(QStringLiteral("T"), [this](const DriveAnswer &a) {
+        const wave::BlockResult r = wave::storeWaveBlock(m_g, a);
         if (r.block > 0 && !r.complete)
             m_progress.show(textFor(T::ProgressWaveBlock, m_english).arg(r.block));
     });
@@ -242,11 +246,11 @@ bool ConsoleSession::readAlarms()
 {
     if (!ask(ReqALM()))
         return false;
-    const int fields = views::answerFieldCount(m_g.RecvBuf);
-    m_drive.alarmWord = fields >= 1 ? m_g.RecvDt[0] : 0;
+    const int fields = m_answer.fieldCount;
+    m_drive.alarmWord = fields >= 1 ? m_answer.value(0) : 0;
     m_drive.alarmHistory.clear();
     for (int j = 0; j < views::kHistoryLines && j + 1 < fields; ++j)
-        m_drive.alarmHistory << m_g.RecvDt[j + 1];
+        m_drive.alarmHistory << m_answer.value(j + 1);
     return true;
 }
 
@@ -254,10 +258,10 @@ bool ConsoleSession::readMaintenanceAlarms()
 {
     if (!ask(ReqMALARM()))
         return false;
-    const int fields = views::answerFieldCount(m_g.RecvBuf);
+    const int fields = m_answer.fieldCount;
     m_drive.maintenanceHistory.clear();
     for (int j = 0; j < views::kMaintenanceLines && j + 1 < fields; ++j)
-        m_drive.maintenanceHistory << m_g.RecvDt[j + 1];
+        m_drive.maintenanceHistory << m_answer.value(j + 1);
     return true;
 }
 
@@ -265,8 +269,8 @@ bool ConsoleSession::readIo()
 {
     if (!ask(ReqIO()))
         return false;
-    if (views::answerFieldCount(m_g.RecvBuf) >= 1)
-        m_drive.ioWord = static_cast<quint32>(m_g.RecvDt[0]);
+    if (m_answer.fieldCount >= 1)
+        m_drive.ioWord = static_cast<quint32>(m_answer.value(0));
     return true;
 }
 
@@ -281,7 +285,7 @@ bool ConsoleSession::sendCommand(const QByteArray &word)
 {
     if (!ask(word))
         return false;
-    if (views::answerFieldCount(m_g.RecvBuf) < 1 || m_g.RecvDt[0] != 0)
+    if (m_answer.fieldCount < 1 || m_answer.value(0) != 0)
         return fail(kExitRefused,
                     textFor(T::FailDriveRefused, m_english).arg(QString::fromLatin1(word)));
     return true;

@@ -2,6 +2,7 @@
 
 #include "ConsoleArgs.h"
 #include "ConsoleFormat.h"
+#include "DriveAnswer.h"
 #include "ParamCompare.h"
 #include "WaveRecord.h"
 
@@ -108,6 +109,7 @@ private:
     QByteArray m_request;  // the session's own request, until the link takes it
     QByteArray m_asked;    // ... and while it is on the line
     bool m_answered = false;
+    DriveAnswer m_answer;  // the answer to the session's own request
     int m_writeAcks = 0;
     QString m_activeTag;  // "3" while a capture runs
     CaptureSettings m_wave;

@@ -1,5 +1,7 @@
 #include "ServiceSnapshot.h"
 
+#include "StatusDecode.h"
+
 #include "DriveLink.h"
 #include "FileIo.h"
 #include "Framing.h"
@@ -322,36 +324,29 @@ SnapshotResult writeSnapshot(const QString &parent, const SnapshotData &d)
 
 namespace {
 
-// The fields of the next answer of the command's kind, or nothing after timeoutMs.
-std::optional<QList<qint32>> askAndWait(DriveLink &link, const QByteArray &command, int timeoutMs,
-                                        QString *version = nullptr, QString *family = nullptr)
+// The next answer of the command's kind, or nothing after timeoutMs.
+std::optional<DriveAnswer> askAndWait(DriveLink &link, const QByteArray &command, int timeoutMs)
 {
-    std::optional<QList<qint32>> fields;
+    std::optional<DriveAnswer> answer;
     QEventLoop loop;
     const auto c =
-        QObject::connect(&link, &DriveLink::frameReceived, &loop, [&](const QByteArray &frame) {
-            const framing::Answer a = framing::parseAnswer(frame);
+        QObject::connect(&link, &DriveLink::answerDispatched, &loop, [&](const DriveAnswer &a) {
             if (a.kind != command)
                 return;
-            QList<qint32> values;
-            for (qsizetype i = 0; i < a.fields.size(); ++i) {
-                if (command == "S" && (i == 9 || i == 10)) {
-                    QString *text = i == 9 ? version : family;
-                    if (text)
-                        *text = QString::fromLatin1(a.fields[i]);
-                    values << 0;
-                    continue;
-                }
-                values << num::HexToLng(a.fields[i]);
-            }
-            fields = values;
+            answer = a;
             loop.quit();
         });
     QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
     link.sendWhenFree(command);
     loop.exec();
     QObject::disconnect(c);
-    return fields;
+    return answer;
+}
+
+// The fields the answer itself carries, field 0 first.
+QList<qint32> ownFields(const DriveAnswer &a)
+{
+    return QList<qint32>(a.fields.begin(), a.fields.begin() + a.fieldCount);
 }
 
 }  // namespace
@@ -359,26 +354,26 @@ std::optional<QList<qint32>> askAndWait(DriveLink &link, const QByteArray &comma
 DriveState collectDriveState(DriveLink &link, int timeoutMs)
 {
     DriveState d;
-    QString version, family;
-    if (const auto s = askAndWait(link, ReqS(), timeoutMs, &version, &family)) {
-        d.statusWord = quint32(s->value(0));
-        d.modelRaw = s->value(2, -1);
-        if (s->value(7) > 0 && s->value(7) <= 32767)
-            d.torqueFullScale = qint16(s->value(7));
-        if (s->value(8) > 0 && s->value(8) <= 32767)
-            d.speedFullScale = qint16(s->value(8));
-        d.driveVersion = version;
-        d.family = family;
+    if (const auto a = askAndWait(link, ReqS(), timeoutMs)) {
+        const StatusReport s = decodeStatus(*a);
+        d.statusWord = s.word;
+        d.modelRaw = a->fieldCount > 2 ? s.modelRaw : -1;
+        if (s.torqueFullScale)
+            d.torqueFullScale = *s.torqueFullScale;
+        if (s.speedFullScale)
+            d.speedFullScale = *s.speedFullScale;
+        d.driveVersion = s.version;
+        d.family = s.familyText;
     }
     if (const auto a = askAndWait(link, ReqALM(), timeoutMs)) {
-        d.alarmWord = a->value(0);
-        d.alarmHistory = a->mid(1, 8);
+        d.alarmWord = ownFields(*a).value(0);
+        d.alarmHistory = ownFields(*a).mid(1, 8);
     }
     if (const auto io = askAndWait(link, ReqIO(), timeoutMs))
-        d.ioWord = quint32(io->value(0, -1));
+        d.ioWord = quint32(ownFields(*io).value(0, -1));
     if (d.family == QLatin1String("DV730"))
         if (const auto m = askAndWait(link, ReqMALARM(), timeoutMs))
-            d.maintenanceHistory = m->mid(1, 32);
+            d.maintenanceHistory = ownFields(*m).mid(1, 32);
     return d;
 }
 

@@ -4,6 +4,7 @@
 #include "Numbers.h"
 #include "Prompt.h"
 #include "Requests.h"
+#include "StatusDecode.h"
 #include "Texts.h"
 
 #include <QTimer>
@@ -101,7 +102,9 @@ SerialLine::OpenResult DriveLink::openPort()
         m_rx.clear();
         m_rxPos = 0;
         RecvOn = 0;
-        m_g.RecvBuf.clear();
+        RecvBuf.clear();
+        // Whatever drive answers now may be another one than before.
+        m_drive.opened(device);
         Q_EMIT portStateChanged(true);
     }
     return r;
@@ -274,6 +277,7 @@ void DriveLink::Send()
         m_displaced.clear();
     ResWait = 1;
     ResCnt = 0;
+    ++m_sends;
     if (m_line.isOpen())
         m_line.write(SendBuf);
     Q_EMIT frameSent(SendBuf);
@@ -301,12 +305,12 @@ void DriveLink::receiveBytes(const QByteArray &bytes)
 void DriveLink::receiveChar(char c)
 {
     if (c == STX) {
-        m_g.RecvBuf.clear();
+        RecvBuf.clear();
         RecvOn = 1;
     }
     if (RecvOn == 1) {
-        m_g.RecvBuf.append(c);
-        if (m_g.RecvBuf.size() > kMaxFrame && c != ETX && c != EOT)
+        RecvBuf.append(c);
+        if (RecvBuf.size() > kMaxFrame && c != ETX && c != EOT)
             RecvOn = 0;
     }
     if (c == ETX || c == EOT)
@@ -316,56 +320,85 @@ void DriveLink::receiveChar(char c)
 void DriveLink::endOfFrame()
 {
     RecvOn = 0;
-    const QString kind = RecvParse();
-    Q_EMIT frameReceived(m_g.RecvBuf);
+    bool bad = false;
+    const QString kind = RecvParse(&bad);
+    Q_EMIT frameReceived(RecvBuf);
+    if (bad) {
+        // A changed character: nothing of it is used, and the exchange it belongs to runs on
+        // to its time-out like one whose answer never came.
+        Q_EMIT badAnswer(RecvBuf);
+        return;
+    }
+    if (kind == QLatin1String("S")) {
+        const quint64 sendsBefore = m_sends;
+        takeStatusTexts(m_answer);
+        // A question of the family adaptation held open past the time-out: the cycle has
+        // moved on meanwhile, and this answer no longer answers what is outstanding now.
+        if (m_sends != sendsBefore) {
+            dispatch(m_answer);
+            return;
+        }
+    }
     // Every answer starts with the command word of its request: only the answer to the
     // outstanding one ends the exchange and lets the next request go.
     if (ResWait != 1 || kind.toLatin1() != framing::kindOf(framing::commandOf(LastSend))) {
         if (!isSequenceKind(kind))
-            dispatch(kind);
+            dispatch(m_answer);
         return;
     }
     ResCnt = 0;
     ResWait = 0;
     ++m_exchangesDone;
     m_answered = framing::commandOf(LastSend);
-    dispatch(kind);
+    dispatch(m_answer);
     m_answered.clear();
+    m_recorderOutstanding = false;
     // A handler may have sent already (sendWhenFree finds the line free during dispatch).
     if (ResWait == 0)
         PollNext();
 }
 
-QString DriveLink::RecvParse()
+QString DriveLink::RecvParse(bool *bad)
 {
-    const QByteArray frame = m_g.RecvBuf;  // handlers of the family steps may not touch it
-    DtPos = 5;
-    DtMore = 1;
-    const QString kind = QString::fromLatin1(framing::DtMk(frame, DtPos, DtMore));
-    const bool status = kind == QLatin1String("S");
-    bool textsDone = false;
-    int i = 0;
-    while (DtMore == 1) {
-        if (status && !textsDone && i == 9) {
-            // Version and family are text; they take the places of fields 9 and 10, once, so a
-            // longer answer keeps its later fields at their own positions.
-            const QString version = QString::fromLatin1(framing::DtMk(frame, DtPos, DtMore));
-            const QString family = QString::fromLatin1(framing::DtMk(frame, DtPos, DtMore));
-            if (family != m_g.DriveFamily || m_g.FamilyReinit == 1)
-                FamilyAdapt(family);
-            m_g.DriveFamily = family;
-            m_g.FamilyReinit = 0;
-            Q_EMIT softwareInfo(version, family);
-            textsDone = true;
-            i += 2;
-            continue;
-        }
-        const qint32 v = num::HexToLng(framing::DtMk(frame, DtPos, DtMore));
-        if (i < static_cast<int>(m_g.RecvDt.size()))
-            m_g.RecvDt[i] = v;  // fields beyond the table are dropped
-        ++i;
+    const framing::TypedAnswer typed = framing::parseTyped(RecvBuf);
+    *bad = typed.bad;
+    if (typed.bad)
+        return QString();
+    // The field table carries over: entries beyond this answer keep older values.
+    m_answer.kind = typed.kind;
+    m_answer.frame = RecvBuf;
+    m_answer.fieldCount =
+        static_cast<int>(std::min<qsizetype>(typed.values.size(), DriveAnswer::kMaxFields));
+    for (int i = 0; i < m_answer.fieldCount; ++i) {
+        if (!(typed.hasTexts && (i == 9 || i == 10)))
+            m_answer.fields[i] = typed.values[i];
     }
-    return kind;
+    m_answer.hasTexts = typed.hasTexts;
+    m_answer.version = QString::fromLatin1(typed.version);
+    m_answer.family = QString::fromLatin1(typed.family);
+    return QString::fromLatin1(typed.kind);
+}
+
+void DriveLink::takeStatusTexts(const DriveAnswer &answer)
+{
+    // Every status answer is read here, whoever asked for it: the drive's identity decides
+    // whether the drive on the line is still the one the windows hold values of.
+    m_drive.takeStatus(decodeStatus(answer));
+    if (!answer.hasTexts)
+        return;
+    const QString family = answer.family;
+    const QString version = answer.version;
+    const quint64 connection = m_drive.connection();
+    if (family != m_g.DriveFamily || m_g.FamilyReinit == 1 || connection != m_adaptedConnection)
+        FamilyAdapt(family);
+    m_g.DriveFamily = family;
+    // An exchange lost while a step of the adaptation kept a question open has started another
+    // connection: the next status answer adapts again, and puts the buttons right for it.
+    if (m_drive.connection() == connection) {
+        m_adaptedConnection = connection;
+        m_g.FamilyReinit = 0;
+    }
+    Q_EMIT softwareInfo(version, family);
 }
 
 // --- dispatch ------------------------------------------------------------------------------------
@@ -375,21 +408,22 @@ void DriveLink::setHandler(const QString &kind, Handler handler)
     m_handlers[kind] = std::move(handler);
 }
 
-void DriveLink::dispatch(const QString &kind)
+void DriveLink::dispatch(const DriveAnswer &answer)
 {
+    const QString kind = QString::fromLatin1(answer.kind);
     const auto it = m_handlers.constFind(kind);
     if (it != m_handlers.constEnd() && *it) {
-        const Handler h = *it;  // the handler may replace itself
-        h();
+        const Handler h = *it;            // the handler may replace itself
+        const DriveAnswer copy = answer;  // a nested answer may overwrite the link's table
+        h(copy);
+        Q_EMIT answerDispatched(copy);
         return;
     }
-    if (kind == QLatin1String("MON")) {
-        Q_EMIT monitorValue(m_g.RecvDt[0], m_g.RecvDt[1]);
-        return;
-    }
-    if (isHandledKind(kind))
-        return;
-    Q_EMIT rawAnswer(m_g.RecvBuf);
+    if (kind == QLatin1String("MON"))
+        Q_EMIT monitorValue(answer.value(0), answer.value(1));
+    else if (!isHandledKind(kind))
+        Q_EMIT rawAnswer(answer.frame);
+    Q_EMIT answerDispatched(answer);
 }
 
 // --- polling -------------------------------------------------------------------------------------
@@ -399,17 +433,30 @@ void DriveLink::setPollBuilder(const QString &tag, std::function<QByteArray()> b
     m_pollBuilders[tag] = std::move(builder);
 }
 
+void DriveLink::setRecorderTurn(std::function<QByteArray()> builder)
+{
+    m_recorderTurn = std::move(builder);
+    m_recorderNext = false;
+}
+
 void DriveLink::PollNext()
 {
     if (SendBuf.isEmpty())
         SendBuf = takeSequenceRequest();
     if (SendBuf.isEmpty()) {
         if (PollAlt == 1) {
-            const QString tag = m_activeTag ? m_activeTag() : QString();
-            const auto it = m_pollBuilders.constFind(tag);
             QByteArray command;
-            if (it != m_pollBuilders.constEnd() && *it)
-                command = (*it)();
+            if (m_recorderTurn && m_recorderNext)
+                command = m_recorderTurn();
+            m_recorderNext = !m_recorderNext;
+            if (!command.isEmpty()) {
+                m_recorderOutstanding = true;
+            } else {
+                const QString tag = m_activeTag ? m_activeTag() : QString();
+                const auto it = m_pollBuilders.constFind(tag);
+                if (it != m_pollBuilders.constEnd() && *it)
+                    command = (*it)();
+            }
             SendBuf = framing::FrameMk(command.isEmpty() ? ReqS() : command);
             PollAlt = 0;
         } else {
@@ -485,6 +532,7 @@ void DriveLink::ResTimeout()
             }
         } else {
             m_g.FamilyReinit = 1;
+            m_drive.lost();
             const QByteArray lost = framing::commandOf(LastSend);
             const QString kind = QString::fromLatin1(framing::kindOf(lost));
             Q_EMIT exchangeLost(lost);
@@ -513,7 +561,7 @@ void DriveLink::ResTimeout()
                         }
                     }
                 } else {
-                    m_g.RecvBuf = m_line.readPending();  // stale input is discarded
+                    RecvBuf = m_line.readPending();  // stale input is discarded
                     RecvOn = 0;
                     Q_EMIT exchangeCancelled();
                     ResWait = 0;
@@ -522,6 +570,7 @@ void DriveLink::ResTimeout()
             }
         }
     }
+    m_recorderOutstanding = false;
     Q_EMIT timeOutHandled();
 }
 
@@ -543,6 +592,7 @@ void DriveLink::onDeviceLost()
     // which gives up the exchange without a message.
     m_g.StatusWord = 0;
     m_g.FamilyReinit = 1;
+    m_drive.lost();
     RecvOn = 0;
     Q_EMIT portStateChanged(false);
     setLinkDown(true);

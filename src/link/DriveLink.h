@@ -1,6 +1,8 @@
 #pragma once
 
 #include "AppGlobals.h"
+#include "DriveAnswer.h"
+#include "DriveOnLine.h"
 #include "SerialLine.h"
 
 #include <QByteArray>
@@ -39,6 +41,9 @@ public:
 
     AppGlobals &globals() { return m_g; }
     SerialLine &line() { return m_line; }
+    // What is known of the drive on the line, and its connection number.
+    DriveOnLine &drive() { return m_drive; }
+    const DriveOnLine &drive() const { return m_drive; }
 
     // --- port --------------------------------------------------------------------------------
     // The port: a number (1-based) or a device path; the path wins when set.
@@ -91,8 +96,8 @@ public:
     QByteArray answeredCommand() const { return m_answered; }
 
     // --- answers -------------------------------------------------------------------------------
-    using Handler = std::function<void()>;
-    // The handler for answers of the given kind word. It reads RecvDt and RecvBuf. Without one,
+    using Handler = std::function<void(const DriveAnswer &)>;
+    // The handler for answers of the given kind word. Without one,
     // "MON" goes to monitorValue (MonShow), the window kinds ("S", "ALM", "MALARM", "IO", "VV",
     // "T", "R", "W") and "TBLR", "TBLW", "FLASH" are dropped, every other kind goes to rawAnswer
     // (RecvShow).
@@ -101,11 +106,21 @@ public:
     // handler runs (one that opens a modal box) is handled after it returns.
     void receiveBytes(const QByteArray &bytes);
 
+    // The last complete frame received, as the trace and the command panel show it.
+    QByteArray lastFrame() const { return RecvBuf; }
+
     // --- polling -------------------------------------------------------------------------------
     // The tag of the main window's active child ("0".."5"; anything else polls "S").
     void setActiveTagSource(std::function<QString()> source) { m_activeTag = std::move(source); }
     // The request builder of a window tag: gives the bare command of the window's poll.
     void setPollBuilder(const QString &tag, std::function<QByteArray()> builder);
+    // A recorder that samples the drive: while set and giving a bare command, it takes every
+    // other turn of the active window's poll (S, window, S, recorder, S, window, ...). Unset (or
+    // giving nothing) the cycle is exactly the windows' own.
+    void setRecorderTurn(std::function<QByteArray()> builder);
+    // True from the moment the recorder's request went out until its answer was dispatched (or
+    // the exchange was given up).
+    bool recorderTurnOutstanding() const { return m_recorderOutstanding; }
 
     // --- time --------------------------------------------------------------------------------
     // The 100 ms tick: clock and lamps (ticked), the time-out count, reopening a lost device.
@@ -135,8 +150,14 @@ public:
     void FamilyAdapt(const QString &family);
 
 Q_SIGNALS:
-    void frameSent(const QByteArray &frame);                           // trace LblMon(0)
-    void frameReceived(const QByteArray &frame);                       // trace LblMon(1)
+    void frameSent(const QByteArray &frame);      // trace LblMon(0)
+    void frameReceived(const QByteArray &frame);  // trace LblMon(1)
+    // An answer with a field that is not hexadecimal text: it is not used, and its exchange
+    // runs on to the time-out as a lost one.
+    void badAnswer(const QByteArray &frame);
+    // After the handlers ran, for every good answer dispatched (also one that answers no
+    // outstanding request).
+    void answerDispatched(const DriveAnswer &answer);
     void softwareInfo(const QString &version, const QString &family);  // Lblsoft1/Lblsoft2
     void rawAnswer(const QByteArray &frame);                           // RecvShow
     void monitorValue(qint32 item, qint32 value);                      // MonShow
@@ -164,11 +185,12 @@ private:
     void Send();
     void PollNext();
     void ResTimeout();
-    QString RecvParse();
+    QString RecvParse(bool *bad);  // bad: a field that is not hexadecimal text
+    void takeStatusTexts(const DriveAnswer &answer);
 
     void receiveChar(char c);
     void endOfFrame();
-    void dispatch(const QString &kind);
+    void dispatch(const DriveAnswer &answer);
     QByteArray takeSequenceRequest();
     SerialLine::OpenResult openPort();
     void restartWithStatus();
@@ -181,6 +203,8 @@ private:
     AppGlobals &m_g;
     SerialLine &m_line;
     Prompt &m_prompt;
+    DriveOnLine m_drive;
+    quint64 m_adaptedConnection = 0;  // the connection the family was last adapted on
     QTimer *m_timer = nullptr;
     int m_portNumber = 1;
     QString m_portPath;
@@ -191,6 +215,13 @@ private:
     PortEntry m_portEntry;
     std::vector<std::function<void(const QString &)>> m_familySteps;
 
+    // The receive path.
+    QByteArray RecvBuf;    // frame being assembled / last complete frame
+    DriveAnswer m_answer;  // the last good answer; its field table carries over
+    std::function<QByteArray()> m_recorderTurn;
+    bool m_recorderNext = false;  // the active window's next turn goes to the recorder
+    bool m_recorderOutstanding = false;
+
     // The exchange.
     QByteArray SendBuf;   // the outgoing slot: a framed command, or empty
     QByteArray LastSend;  // the last frame sent
@@ -198,16 +229,16 @@ private:
     int ResCnt = 0;       // ticks without a send or a completed answer
     int RecvOn = 0;       // 1 inside a frame
     int PollAlt = 0;      // 0: the next poll is "S"; 1: the active window's request
-    int DtPos = 0;        // read position of DtMk in the frame being parsed
-    int DtMore = 0;       // 1 while more fields follow
     QByteArray m_answered;
     QByteArray m_displaced;  // a parameter block waiting to go again after a command took its turn
 
     bool m_failureMessageOpen = false;
     bool m_linkDown = false;
-    int m_reopenCnt = 0;          // ticks since the last reopen attempt
-    quint64 m_exchangesDone = 0;  // answered exchanges, to see whether one ended meanwhile
-    QByteArray m_rx;              // received bytes not yet fed to the frame assembly
+    int m_reopenCnt = 0;  // ticks since the last reopen attempt
+    quint64 m_exchangesDone = 0;
+    quint64 m_sends = 0;  // requests sent, to see whether one went out meanwhile  // answered
+                          // exchanges, to see whether one ended meanwhile
+    QByteArray m_rx;      // received bytes not yet fed to the frame assembly
     qsizetype m_rxPos = 0;
     bool m_rxBusy = false;
 };

@@ -1,5 +1,7 @@
 #include "Framing.h"
 
+#include "Numbers.h"
+
 namespace framing {
 
 QByteArray FrameMk(const QByteArray &command)
@@ -55,6 +57,48 @@ Answer parseAnswer(const QByteArray &frame)
     a.kind = DtMk(frame, pos, more);
     while (more == 1)
         a.fields << DtMk(frame, pos, more);
+    return a;
+}
+
+bool isHexField(const QByteArray &field)
+{
+    for (const char c : field) {
+        const bool hex = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+        if (!hex)
+            return false;
+    }
+    return true;
+}
+
+bool isNumericKind(const QByteArray &kind)
+{
+    static const QList<QByteArray> numeric{"S", "ALM", "MALARM", "IO", "VV", "T", "MON", "R", "W"};
+    return numeric.contains(kind);
+}
+
+TypedAnswer parseTyped(const QByteArray &frame)
+{
+    TypedAnswer a;
+    int pos = 5;
+    int more = 1;
+    a.kind = DtMk(frame, pos, more);
+    const bool status = a.kind == "S";
+    const bool numeric = isNumericKind(a.kind);
+    while (more == 1) {
+        if (status && !a.hasTexts && a.values.size() == 9) {
+            // Version and family are text; they take the places of fields 9 and 10, once, so a
+            // longer answer keeps its later fields at their own positions.
+            a.version = DtMk(frame, pos, more);
+            a.family = DtMk(frame, pos, more);
+            a.hasTexts = true;
+            a.values << 0 << 0;
+            continue;
+        }
+        const QByteArray field = DtMk(frame, pos, more);
+        if (numeric && !isHexField(field))
+            a.bad = true;
+        a.values << num::HexToLng(field);
+    }
     return a;
 }
 

@@ -38,4 +38,28 @@ struct Answer
 };
 Answer parseAnswer(const QByteArray &frame);
 
+// True for a field that holds only hexadecimal digits (an empty field is a value of 0). One
+// character changed on the line makes a field fail this, where reading up to it would give a
+// plausible but wrong value.
+bool isHexField(const QByteArray &field);
+
+// True for answer kinds whose data fields are all numbers (a status answer's fields 9 and 10
+// excepted); the answers to other commands are shown as they came and not converted.
+bool isNumericKind(const QByteArray &kind);
+
+// An answer frame with its numeric fields converted (HexToLng) in frame order. In a status
+// answer, fields 9 and 10 are the version and family texts and take no place in values' meaning
+// (their positions hold 0). bad is set when a field of a numeric kind is not hexadecimal text:
+// such an answer is not to be used at all.
+struct TypedAnswer
+{
+    QByteArray kind;
+    QList<qint32> values;
+    bool hasTexts = false;
+    QByteArray version;
+    QByteArray family;
+    bool bad = false;
+};
+TypedAnswer parseTyped(const QByteArray &frame);
+
 }  // namespace framing

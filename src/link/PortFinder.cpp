@@ -36,10 +36,10 @@ std::optional<DriveIdentity> statusAnswer(const QByteArray &received)
         if (end >= received.size())
             return std::nullopt;  // not complete yet
         if (received[end] != framing::STX) {
-            const framing::Answer a = framing::parseAnswer(received.mid(from, end - from + 1));
-            if (a.kind == "S" && a.fields.size() >= 11)
-                return DriveIdentity{QString::fromLatin1(a.fields[10]),
-                                     QString::fromLatin1(a.fields[9])};
+            // A status answer with a changed character names no drive.
+            const framing::TypedAnswer a = framing::parseTyped(received.mid(from, end - from + 1));
+            if (a.kind == "S" && !a.bad && a.hasTexts && a.values.size() >= 11)
+                return DriveIdentity{QString::fromLatin1(a.family), QString::fromLatin1(a.version)};
         }
         from = received.indexOf(framing::STX, end + (received[end] == framing::STX ? 0 : 1));
     }

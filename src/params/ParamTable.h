@@ -1,11 +1,13 @@
 #pragma once
 
+#include "Family.h"
+
 #include <QString>
 
 // Parameter definitions of the two drive families, looked up by family, language and number.
 namespace params {
 
-enum class Family { DV410, DV730 };
+using ::Family;
 
 // Any family text other than "DV730" uses the DV410 table (the state before a drive has answered).
 inline Family familyOf(const QString &familyText)

@@ -60,8 +60,8 @@ ParamTransfer::ParamTransfer(AppGlobals &g, DriveLink &link, Prompt &prompt,
                              ParamEditorAccess editor, QObject *parent)
     : QObject(parent), m_g(g), m_link(link), m_prompt(prompt), m_editor(std::move(editor))
 {
-    m_link.setHandler(QStringLiteral("R"), [this] { OnReadData(); });
-    m_link.setHandler(QStringLiteral("W"), [this] { OnWriteAck(); });
+    m_link.setHandler(QStringLiteral("R"), [this](const DriveAnswer &a) { OnReadData(a); });
+    m_link.setHandler(QStringLiteral("W"), [this](const DriveAnswer &) { OnWriteAck(); });
     m_link.addRequestSource([this] { return std::exchange(m_pending, {}); });
     connect(&m_link, &DriveLink::familyAdapting, this, &ParamTransfer::onFamily);
     connect(&m_link, &DriveLink::timedOut, this, &ParamTransfer::onTimedOut);
@@ -177,11 +177,11 @@ bool ParamTransfer::StartSideRead(SideDelivery deliver)
 }
 
 // A side read keeps the drive's numbers for its reader; the editor never sees them.
-void ParamTransfer::takeSideBlock()
+void ParamTransfer::takeSideBlock(const DriveAnswer &answer)
 {
     const int count = m_g.PrmBlock == 0 ? 50 : (m_g.isDV730() ? 40 : 30);
     for (int i = 1; i <= count; ++i)
-        m_sideValues << m_g.RecvDt[i];
+        m_sideValues << answer.value(i);
     if (m_g.PrmBlock == 0) {
         m_g.PrmBlock = 1;
         queueBlock();
@@ -193,7 +193,7 @@ void ParamTransfer::takeSideBlock()
     deliver(std::exchange(m_sideValues, {}));
 }
 
-void ParamTransfer::OnReadData()
+void ParamTransfer::OnReadData(const DriveAnswer &answer)
 {
     // Only the answer to the awaited block: one for another block (the sequence was cancelled
     // while it was on the way) ends the read without putting its values into the wrong boxes.
@@ -207,7 +207,7 @@ void ParamTransfer::OnReadData()
     }
     // Fields missing from a short answer would still hold older values: take none of it.
     const int needed = m_g.PrmBlock == 0 ? 50 : (m_g.isDV730() ? 40 : 30);
-    const int values = int(framing::parseAnswer(m_g.RecvBuf).fields.size()) - 1;
+    const int values = answer.fieldCount - 1;
     if (values < needed) {
         m_g.PrmBlock = 0;
         m_state = State::Idle;
@@ -223,10 +223,10 @@ void ParamTransfer::OnReadData()
         return;
     }
     if (m_side) {
-        takeSideBlock();
+        takeSideBlock(answer);
         return;
     }
-    const auto &dt = m_g.RecvDt;
+    const auto &dt = answer.fields;
     if (m_g.PrmBlock == 0) {
         for (int n = 0; n <= 49; ++n) {
             // The same rule as the checks and files: DV410 "H" boxes hold hexadecimal text.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DriveAnswer.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QObject>
@@ -49,10 +51,10 @@ public:
     ParamTransfer(AppGlobals &g, DriveLink &link, Prompt &prompt, ParamEditorAccess editor,
                   QObject *parent = nullptr);
 
-    void StartRead();   // read button
-    void StartWrite();  // write button
-    void OnReadData();  // every "R" answer
-    void OnWriteAck();  // every "W" answer
+    void StartRead();                            // read button
+    void StartWrite();                           // write button
+    void OnReadData(const DriveAnswer &answer);  // every "R" answer
+    void OnWriteAck();                           // every "W" answer
 
     enum class State { Idle, Reading, Writing };
     State state() const { return m_state; }
@@ -85,7 +87,7 @@ private:
     void onCancelled();
     void onDisplaced(const QByteArray &command);
     void onFamily(const QString &family);
-    void takeSideBlock();
+    void takeSideBlock(const DriveAnswer &answer);
 
     AppGlobals &m_g;
     DriveLink &m_link;

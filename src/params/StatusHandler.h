@@ -1,22 +1,14 @@
 #pragma once
 
+#include "DriveAnswer.h"
+#include "StatusDecode.h"
+
 #include <QObject>
 #include <QString>
 #include <optional>
 
 struct AppGlobals;
 class DriveLink;
-
-// The motor or actuator a raw model number of the status answer stands for.
-struct MotorModel
-{
-    QString name;  // as the title bar shows it
-    int code = 0;  // the code the parameter write compares with
-};
-
-// Raw model numbers 0..24 are DV410 motors (five numbers per model), 256 and 257 DV730
-// actuators; any other number names no model.
-std::optional<MotorModel> motorModelOf(qint32 raw);
 
 // Handles every status answer ("S"): the status word, the windows' parts of it, the end of the
 // EEPROM wait after a parameter write, the motor model and the full-scale values.
@@ -27,7 +19,7 @@ public:
     // Registers itself as the link's "S" handler.
     StatusHandler(AppGlobals &g, DriveLink &link, QObject *parent = nullptr);
 
-    void OnStatus();
+    void OnStatus(const DriveAnswer &answer);
 
 Q_SIGNALS:
     // The EEPROM notice is to be shown or hidden; this handler only ever hides it.

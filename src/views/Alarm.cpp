@@ -71,7 +71,7 @@ Alarm::Alarm(AppGlobals &g, DriveLink &link, Prompt &prompt, QWidget *parent)
     new FunctionKeys(this, {1, 2, 3}, [this](int key) {
         queue(key == 1 ? "ARST" : key == 2 ? "HCL" : "PCLR");
     });
-    link.setHandler(QStringLiteral("ALM"), [this] { OnALM(); });
+    link.setHandler(QStringLiteral("ALM"), [this](const DriveAnswer &a) { OnALM(a); });
     link.setPollBuilder(tag(), [] { return ReqALM(); });
     link.addFamilyStep(familyStep());
 }
@@ -128,18 +128,18 @@ QStringList Alarm::lampCaptions() const
     return names;
 }
 
-void Alarm::OnALM()
+void Alarm::OnALM(const DriveAnswer &answer)
 {
     // A short answer updates only what it carries.
-    const int fields = views::answerFieldCount(m_g.RecvBuf);
+    const int fields = answer.fieldCount;
     if (fields < 1)
         return;
-    const auto lit = views::alarmLamps(m_g.RecvDt[0]);
+    const auto lit = views::alarmLamps(answer.value(0));
     for (int b = 0; b < views::kAlarmLamps; ++b)
         setLampColour(LblAlarm[b], lit[b] ? kLit : kUnlit);
     const QStringList names = lampCaptions();
     for (int j = 0; j < views::kHistoryLines && j + 1 < fields; ++j) {
-        if (auto text = views::alarmHistoryText(m_g.RecvDt[j + 1], names))
+        if (auto text = views::alarmHistoryText(answer.value(j + 1), names))
             LblHist[j]->setText(*text);
     }
 }

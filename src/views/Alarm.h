@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DriveAnswer.h"
+
 #include "WorkWindow.h"
 
 #include <QStringList>
@@ -22,9 +24,9 @@ public:
     void adaptFamily(const QString &family) override;
     void applyCaptions(bool english) override;
 
-    // The "ALM" answer handler: lamps from RecvDt(0), history from RecvDt(1..8), as far as the
-    // answer in RecvBuf carries them.
-    void OnALM();
+    // The "ALM" answer handler: lamps from field 0, history from fields 1..8, as far as the
+    // answer carries them.
+    void OnALM(const DriveAnswer &answer);
     // The lamp captions, which name the alarms in the histories.
     QStringList lampCaptions() const;
 

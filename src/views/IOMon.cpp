@@ -63,7 +63,7 @@ IOMon::IOMon(AppGlobals &g, DriveLink &link, Prompt &prompt, QWidget *parent)
 
     setWindowTitle(textFor(TextId::IOMonTitle, false));
 
-    link.setHandler(QStringLiteral("IO"), [this] { OnIO(); });
+    link.setHandler(QStringLiteral("IO"), [this](const DriveAnswer &a) { OnIO(a); });
     link.setPollBuilder(tag(), [] { return ReqIO(); });
     link.addFamilyStep(familyStep());
     connect(&link, &DriveLink::portStateChanged, this, [this](bool open) {
@@ -101,11 +101,11 @@ void IOMon::applyCaptions(bool english)
     Label10->setText(textFor(TextId::IOMonOutput, english));
 }
 
-void IOMon::OnIO()
+void IOMon::OnIO(const DriveAnswer &answer)
 {
-    if (views::answerFieldCount(m_g.RecvBuf) < 1)  // no I/O word: nothing to show
+    if (answer.fieldCount < 1)  // no I/O word: nothing to show
         return;
-    const quint32 word = static_cast<quint32>(m_g.RecvDt[0]);
+    const quint32 word = static_cast<quint32>(answer.value(0));
     QStringList in, out;
     for (QLabel *l : LblIN)
         in << l->text();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DriveAnswer.h"
+
 #include "WorkWindow.h"
 
 #include <array>
@@ -20,8 +22,8 @@ public:
     void adaptFamily(const QString &family) override;
     void applyCaptions(bool english) override;
 
-    // The "IO" answer handler: rows from the I/O word in RecvDt(0), if the answer carries one.
-    void OnIO();
+    // The "IO" answer handler: rows from the I/O word in field 0, if the answer carries one.
+    void OnIO(const DriveAnswer &answer);
     // The rows are greyed while they may no longer hold, until the next "IO" answer.
     void setStale(bool stale);
 

@@ -46,7 +46,7 @@ MenteAlarm::MenteAlarm(AppGlobals &g, DriveLink &link, Prompt &prompt, QWidget *
     applyCaptions(false);
 
     new FunctionKeys(this, {2}, [this](int) { CmdMHCL->click(); });
-    link.setHandler(QStringLiteral("MALARM"), [this] { OnMALARM(); });
+    link.setHandler(QStringLiteral("MALARM"), [this](const DriveAnswer &a) { OnMALARM(a); });
     link.setPollBuilder(tag(), [] { return ReqMALARM(); });
     link.addFamilyStep(familyStep());
 }
@@ -90,13 +90,13 @@ void MenteAlarm::applyCaptions(bool english)
     CmdMHCL->setToolTip(textFor(TextId::AlarmHistoryClearTip, english));
 }
 
-void MenteAlarm::OnMALARM()
+void MenteAlarm::OnMALARM(const DriveAnswer &answer)
 {
     // The names are those of the alarm display's lamps in the language in force.
     const QStringList names = views::alarmNames(m_g.english());
-    const int fields = views::answerFieldCount(m_g.RecvBuf);  // a short answer: only its entries
+    const int fields = answer.fieldCount;  // a short answer: only its entries
     for (int j = 0; j < views::kMaintenanceLines && j + 1 < fields; ++j) {
-        if (auto text = views::maintenanceHistoryText(m_g.RecvDt[j + 1], names, m_g.english()))
+        if (auto text = views::maintenanceHistoryText(answer.value(j + 1), names, m_g.english()))
             LblHist[j]->setText(*text);
     }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DriveAnswer.h"
+
 #include "WorkWindow.h"
 
 #include <array>
@@ -21,8 +23,8 @@ public:
     void adaptFamily(const QString &family) override;
     void applyCaptions(bool english) override;
 
-    // The "MALARM" answer handler: entries from RecvDt(1..32), as far as the answer carries them.
-    void OnMALARM();
+    // The "MALARM" answer handler: entries from fields 1..32, as far as the answer carries them.
+    void OnMALARM(const DriveAnswer &answer);
 
     std::array<QLabel *, 32> LblHist{};
     std::array<QLabel *, 2> Label1{};  // "new", "old"

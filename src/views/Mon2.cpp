@@ -126,7 +126,7 @@ Mon2::Mon2(AppGlobals &g, DriveLink &link, Prompt &prompt, QWidget *parent)
     setWindowTitle(textFor(TextId::Mon2Title, false));
 
     new FunctionKeys(this, {1}, [this](int) { CmdTRST->click(); });
-    link.setHandler(QStringLiteral("VV"), [this] { OnVV(); });
+    link.setHandler(QStringLiteral("VV"), [this](const DriveAnswer &a) { OnVV(a); });
     link.setPollBuilder(tag(), [this] { return ReqVV(TxtAdr[0]->text(), TxtAdr[1]->text()); });
     link.addFamilyStep(familyStep());
     connect(&link, &DriveLink::portStateChanged, this, [this](bool open) {
@@ -198,11 +198,11 @@ void Mon2::updateStatusFlags(quint32 word)
     ::setStale(LblSS, false);
 }
 
-void Mon2::OnVV()
+void Mon2::OnVV(const DriveAnswer &answer)
 {
     // A short answer updates only the cells and values it carries.
-    const int fields = views::answerFieldCount(m_g.RecvBuf);
-    const views::VvTexts t = views::vvTexts(m_g.RecvDt);
+    const int fields = answer.fieldCount;
+    const views::VvTexts t = views::vvTexts(answer.fields);
     for (int i = 0; i < 4; ++i) {
         if (i < fields)
             LblDmp1[i]->setText(t.dump1[i]);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DriveAnswer.h"
+
 #include "WorkWindow.h"
 
 #include <array>
@@ -26,9 +28,9 @@ public:
 
     // The status-flag rows from a status word; a row is written only when it changes.
     void updateStatusFlags(quint32 word);
-    // The "VV" answer handler: memory cells and numeric values from RecvDt, as far as the answer
-    // in RecvBuf carries them.
-    void OnVV();
+    // The "VV" answer handler: memory cells and numeric values, as far as the answer carries
+    // them.
+    void OnVV(const DriveAnswer &answer);
     // Greyed while the values may no longer hold: the flags until the next status answer, the
     // numbers and memory cells until the next "VV" answer.
     void setStale(bool stale);

@@ -131,7 +131,7 @@ HMon::HMon(AppGlobals &g, DriveLink &link, Prompt &prompt, QWidget *parent)
         },
         FunctionKeys::Press::Any);
 
-    m_link.setHandler(QStringLiteral("T"), [this] { OnWaveData(); });
+    m_link.setHandler(QStringLiteral("T"), [this](const DriveAnswer &a) { OnWaveData(a); });
     m_link.setPollBuilder(tag(), [this] {
         return ReqT(m_g, CmbEdje->currentIndex(), CmbTrig->currentIndex(),
                     CmbStatus->currentIndex());
@@ -419,9 +419,9 @@ void HMon::run()
     m_dialog->exec();
 }
 
-void HMon::OnWaveData()
+void HMon::OnWaveData(const DriveAnswer &answer)
 {
-    const wave::BlockResult r = wave::storeWaveBlock(m_g);
+    const wave::BlockResult r = wave::storeWaveBlock(m_g, answer);
     if (r.block == 0)
         return;  // not triggered yet
     const bool en = m_g.english();

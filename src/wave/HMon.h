@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DriveAnswer.h"
+
 #include "WavePlot.h"
 #include "WaveRecord.h"
 #include "WorkWindow.h"
@@ -34,8 +36,8 @@ public:
     void applyCaptions(bool english) override;
 
     // --- capture ---------------------------------------------------------------------------
-    void run();         // RUN: CmdRun and F1; returns when the progress dialog is hidden
-    void OnWaveData();  // handler of "T" answers
+    void run();  // RUN: CmdRun and F1; returns when the progress dialog is hidden
+    void OnWaveData(const DriveAnswer &answer);  // handler of "T" answers
 
     // --- files -----------------------------------------------------------------------------
     void openFile();  // CmdFile(0), F2

@@ -71,18 +71,18 @@ double torquePercent(qint16 raw, qint16 torqueFullScale)
     return torqueFullScale > 0 ? static_cast<double>(qint32(raw) * 100) / torqueFullScale : 0.0;
 }
 
-BlockResult storeWaveBlock(AppGlobals &g)
+BlockResult storeWaveBlock(AppGlobals &g, const DriveAnswer &answer)
 {
     BlockResult r;
-    const qint32 b = g.RecvDt[0];
+    const qint32 b = answer.value(0);
     if (b < 1 || b > 8)
         return r;
     r.block = b;
     for (int j = 0; j < 16; ++j) {
         const int k = (b - 1) * 16 + j;
-        g.WaveValues[0][k][0] = num::clip16(g.RecvDt[3 + 3 * j]);
-        g.WaveValues[0][k][1] = num::clip16(g.RecvDt[2 + 3 * j]);
-        g.WaveStatus[0][k] = num::clip16(g.RecvDt[1 + 3 * j]);
+        g.WaveValues[0][k][0] = num::clip16(answer.value(3 + 3 * j));
+        g.WaveValues[0][k][1] = num::clip16(answer.value(2 + 3 * j));
+        g.WaveStatus[0][k] = num::clip16(answer.value(1 + 3 * j));
     }
     if (b == 8) {
         RotateRecord(g, 1);

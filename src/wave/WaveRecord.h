@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DriveAnswer.h"
+
 #include "AppGlobals.h"
 
 #include <QString>
@@ -69,8 +71,8 @@ struct BlockResult
     bool complete = false;  // block 8: the record has rotated and SamplingRunFlag is 0
     QString diag;           // RotateRecord's diagnostic text when complete
 };
-// Handles a waveform answer from RecvDt: stores block b (fields 1 + 3j status, 2 + 3j torque,
+// Handles a waveform answer: stores block b (fields 1 + 3j status, 2 + 3j torque,
 // 3 + 3j speed) into the received set, values clipped to 16 bits; block 8 completes the record.
-BlockResult storeWaveBlock(AppGlobals &g);
+BlockResult storeWaveBlock(AppGlobals &g, const DriveAnswer &answer);
 
 }  // namespace wave

@@ -277,8 +277,8 @@ void TestLink::dispatchByKind()
     Rig r;
     r.start();
     QStringList called;
-    r.link.setHandler(QStringLiteral("S"), [&] { called << "S"; });
-    r.link.setHandler(QStringLiteral("R"), [&] {
+    r.link.setHandler(QStringLiteral("S"), [&](const DriveAnswer &) { called << "S"; });
+    r.link.setHandler(QStringLiteral("R"), [&](const DriveAnswer &) {
         called << "R";
         QCOMPARE(r.link.answeredCommand(), QByteArray("R;01"));
     });
@@ -306,7 +306,7 @@ void TestLink::dispatchByKind()
     QVERIFY(r.link.answeredCommand().isEmpty());
 
     // A registered "MON" handler replaces the signal.
-    r.link.setHandler(QStringLiteral("MON"), [&] { called << "MON"; });
+    r.link.setHandler(QStringLiteral("MON"), [&](const DriveAnswer &) { called << "MON"; });
     r.ask("MON;3");
     r.line.feed(answer("MON;3;1"));
     QCOMPARE(mon.size(), 1);
@@ -339,7 +339,8 @@ void TestLink::strayAnswers()
     Rig r;
     QStringList called;
     for (const char *k : {"S", "ALM", "SVON", "R", "W", "T"})
-        r.link.setHandler(QString::fromLatin1(k), [&called, k] { called << k; });
+        r.link.setHandler(QString::fromLatin1(k),
+                          [&called, k](const DriveAnswer &) { called << k; });
     if (outstanding.isEmpty()) {
         r.line.open(QStringLiteral("/dev/ttyS0"));
     } else {
@@ -401,7 +402,7 @@ void TestLink::staleInputDiscardedOnOpen()
     QFETCH(bool, portSelect);
     Rig r;
     QStringList called;
-    r.link.setHandler(QStringLiteral("S"), [&] { called << "S"; });
+    r.link.setHandler(QStringLiteral("S"), [&](const DriveAnswer &) { called << "S"; });
     if (portSelect) {
         r.start();
         r.line.feed(status("DV410"));
@@ -424,19 +425,43 @@ void TestLink::fieldsAndTable()
 {
     Rig r;
     r.start();
-    QByteArray many = "R";
+    QByteArray many = "IO";
     for (int i = 0; i < 300; ++i)
         many += ';' + QByteArray::number(i, 16);
+    DriveAnswer last;
+    QObject::connect(&r.link, &DriveLink::answerDispatched,
+                     [&last](const DriveAnswer &a) { last = a; });
+    QSignalSpy bad(&r.link, &DriveLink::badAnswer);
     r.line.feed(answer(many));
-    QCOMPARE(r.g.RecvDt[0], 0);
-    QCOMPARE(r.g.RecvDt[256], 256);
+    QCOMPARE(last.value(0), 0);
+    QCOMPARE(last.value(256), 256);
+    QCOMPARE(last.fieldCount, 257);
 
-    r.line.feed(answer("IO;FFFF;0000FFFF;00010000;12345;123456789;7fff;8000;1Z;Z1"));
-    const QList<qint32> expected{-1, 65535, 65536, 0x12345, 0, 32767, -32768, 1, 0};
+    r.line.feed(answer("IO;FFFF;0000FFFF;00010000;12345;123456789;7fff;8000;1"));
+    const QList<qint32> expected{-1, 65535, 65536, 0x12345, 0, 32767, -32768, 1};
     for (int i = 0; i < expected.size(); ++i)
-        QCOMPARE(r.g.RecvDt[i], expected[i]);
-    QCOMPARE(r.g.RecvDt[9], 9);  // entries beyond the answer keep their older values
-    QCOMPARE(r.g.RecvDt[256], 256);
+        QCOMPARE(last.value(i), expected[i]);
+    QCOMPARE(last.fieldCount, 8);
+    QCOMPARE(last.value(9), 9);  // entries beyond the answer keep their older values
+    QCOMPARE(last.value(256), 256);
+
+    // One changed character makes the whole answer unusable: nothing of it is taken, nothing
+    // dispatched, and the exchange waits for its time-out as for a lost answer.
+    r.ask("IO");
+    for (const QByteArray &body :
+         {QByteArray("IO;1Z"), QByteArray("IO;Z1;2"), QByteArray("IO;1;-2")}) {
+        last = {};
+        r.line.written.clear();
+        r.line.feed(answer(body));
+        QCOMPARE(last.kind, QByteArray());
+        QVERIFY(r.link.waiting());
+        QVERIFY(r.line.written.isEmpty());
+    }
+    QCOMPARE(bad.size(), 3);
+    r.line.feed(answer("IO;2"));  // the good answer still ends the exchange
+    QCOMPARE(last.value(0), 2);
+    QCOMPARE(last.value(1), 65535);  // the bad answers changed nothing
+    QVERIFY(r.link.waiting());       // the next request went out
 }
 
 void TestLink::receiveEdgeCases_data()
@@ -478,7 +503,7 @@ void TestLink::receiveEdgeCases()
     r.line.written.clear();
     QStringList seen;
     for (const char *k : {"ALM", "SVON"})
-        r.link.setHandler(QString::fromLatin1(k), [&seen, k] { seen << k; });
+        r.link.setHandler(QString::fromLatin1(k), [&seen, k](const DriveAnswer &) { seen << k; });
     QSignalSpy raw(&r.link, &DriveLink::rawAnswer);
     for (const QByteArray &c : chunks)
         r.line.feed(c);
@@ -491,21 +516,21 @@ void TestLink::receiveEdgeCases()
 void TestLink::nestedInputKeepsOrder()
 {
     // Input delivered inside a handler (a modal box's event loop) is handled in order after
-    // the rest of the current chunk, once the handler has finished with RecvDt.
+    // the rest of the current chunk, once the handler has finished with its answer.
     Rig r;
     r.start();
     QStringList seen;
     bool nested = false;
-    r.link.setHandler(QStringLiteral("ALM"), [&] {
+    r.link.setHandler(QStringLiteral("ALM"), [&](const DriveAnswer &a) {
         seen << "ALM";
         if (!nested) {
             nested = true;
             r.line.feed(answer("IO;1"));
-            QCOMPARE(r.g.RecvDt[0], 7);
+            QCOMPARE(a.value(0), 7);
         }
     });
-    r.link.setHandler(QStringLiteral("IO"), [&] { seen << "IO"; });
-    r.link.setHandler(QStringLiteral("VV"), [&] { seen << "VV"; });
+    r.link.setHandler(QStringLiteral("IO"), [&](const DriveAnswer &) { seen << "IO"; });
+    r.link.setHandler(QStringLiteral("VV"), [&](const DriveAnswer &) { seen << "VV"; });
     r.line.feed(answer("ALM;7") + answer("VV;0"));
     QCOMPARE(seen, (QStringList{"ALM", "VV", "IO"}));
 }
@@ -519,13 +544,16 @@ void TestLink::familyTrigger()
     r.link.addFamilyStep([&](const QString &f) { steps << "b:" + f; });
     QSignalSpy info(&r.link, &DriveLink::softwareInfo);
     QSignalSpy adapting(&r.link, &DriveLink::familyAdapting);
+    DriveAnswer last;
+    QObject::connect(&r.link, &DriveLink::answerDispatched,
+                     [&last](const DriveAnswer &a) { last = a; });
 
     r.line.feed(status("DV410", 0x80000000));
     QCOMPARE(steps, (QStringList{"a:DV410", "b:DV410"}));
     QCOMPARE(r.g.DriveFamily, QStringLiteral("DV410"));
     QCOMPARE(r.g.FamilyKnown, 1);
-    QCOMPARE(r.g.RecvDt[0], qint32(0x80000000));
-    QCOMPARE(r.g.RecvDt[8], 8);
+    QCOMPARE(last.value(0), qint32(0x80000000));
+    QCOMPARE(last.value(8), 8);
     QCOMPARE(info.last(), (QVariantList{"1.23", "DV410"}));
     QCOMPARE(adapting.size(), 1);
 
@@ -553,8 +581,8 @@ void TestLink::familyTrigger()
     r.line.feed(answer("S;0;1;2;3;4;5;6;7;8;2.00;DV730;B;C"));
     QCOMPARE(steps.size(), 8);
     QCOMPARE(r.g.DriveFamily, QStringLiteral("DV730"));
-    QCOMPARE(r.g.RecvDt[11], 11);
-    QCOMPARE(r.g.RecvDt[12], 12);
+    QCOMPARE(last.value(11), 11);
+    QCOMPARE(last.value(12), 12);
 }
 
 void TestLink::timeout_data()
@@ -589,7 +617,7 @@ void TestLink::timeout()
     Rig r;
     r.line.open(QStringLiteral("/dev/ttyS0"));
     r.g.StatusWord = 0x80808000;
-    r.g.RecvBuf = answer("S;1");
+    r.line.feed(answer("S;1"));
     r.link.sendWhenFree(lost());
     r.line.written.clear();
     r.line.pending = "stale";
@@ -617,7 +645,7 @@ void TestLink::timeout()
         QCOMPARE(m.buttons, Prompt::Buttons::RetryCancel);
         QCOMPARE(m.icon, Prompt::Icon::Critical);
     } else {
-        QCOMPARE(r.g.RecvBuf, QByteArray("stale"));  // stale input replaced the buffer
+        QCOMPARE(r.link.lastFrame(), QByteArray("stale"));  // stale input replaced the buffer
     }
 }
 

@@ -128,13 +128,16 @@ void TestSerial::peerDrivesTheCycle()
     link.setActiveTagSource([] { return QStringLiteral("1"); });
     link.setPollBuilder(QStringLiteral("1"), [] { return ReqIO(); });
     QSignalSpy info(&link, &DriveLink::softwareInfo);
+    DriveAnswer last;
+    QObject::connect(&link, &DriveLink::answerDispatched,
+                     [&last](const DriveAnswer &a) { last = a; });
 
     link.CommStart();
     QTRY_COMPARE(peer.requests.size(), 5);
     QCOMPARE(peer.requests, (QList<QByteArray>{"S", "S", "IO", "S", "IO"}));
     QCOMPARE(g.DriveFamily, QStringLiteral("DV730"));
     QCOMPARE(info.first(), (QVariantList{"V2.10", "DV730"}));
-    QCOMPARE(g.RecvDt[0], qint32(peer.drive.statusWord()));  // the last answer was a status
+    QCOMPARE(last.value(0), qint32(peer.drive.statusWord()));  // the last answer was a status
 
     // The peer fell silent on "IO", a routine poll: sixteen ticks later "S" goes out, no message.
     for (int i = 0; i < 16; ++i)

@@ -48,6 +48,8 @@ private Q_SLOTS:
     void questionsBeforeEditsAreLost_data();
     void questionsBeforeEditsAreLost();
     void resetAndNonDefaultList();
+    void familyQuestionHeldOpen_data();
+    void familyQuestionHeldOpen();
 
 private:
     void start(const QString &language = QStringLiteral("English"));
@@ -323,6 +325,68 @@ void TestParamWorkWindow::marksAcrossReadEditLoadWriteAndFamily()
     editor()->TxtPrm[6]->setText(QStringLiteral("67"));
     rig->link.FamilyAdapt(QStringLiteral("DV730"));
     QCOMPARE(mark(6), int(Mark::Edited));
+    QCOMPARE(rig->prompt.pending(), 0);
+}
+
+void TestParamWorkWindow::familyQuestionHeldOpen_data()
+{
+    QTest::addColumn<bool>("save");  // Yes and a file name, or No
+    QTest::addColumn<int>("heldTicks");
+    QTest::newRow("No after 0.3 s") << false << 3;
+    QTest::newRow("No after 3.5 s") << false << 35;
+    QTest::newRow("Yes and save after 4 s") << true << 40;
+    QTest::newRow("No after 60 s") << false << 600;
+}
+
+void TestParamWorkWindow::familyQuestionHeldOpen()
+{
+    // A person takes their time over the family question while the drive keeps answering; when
+    // it closes, the editor must be usable as after any family change: F4 on, F5 after a read.
+    QFETCH(bool, save);
+    QFETCH(int, heldTicks);
+    start();
+    readAll();
+    editor()->TxtPrm[6]->setText(QStringLiteral("66"));
+    const QString file = dir.filePath(QStringLiteral("kept.pqk"));
+    if (save) {
+        rig->prompt.answer(Prompt::Answer::Yes);
+        rig->prompt.answerText(file);
+    } else {
+        rig->prompt.answer(Prompt::Answer::No);
+    }
+    bool asked = false;
+    rig->prompt.onShow = [&](const ScriptedPrompt::Shown &shown) {
+        if (asked || !shown.text.contains(QStringLiteral("Save them")))
+            return;
+        asked = true;
+        for (int t = 0; t < heldTicks; ++t) {
+            rig->link.tick();
+            if (rig->link.waiting() && rig->link.outstanding() == "S" && t % 2 == 0)
+                feed(frames::status("DV730", 0, 256));
+        }
+    };
+    feed(frames::status("DV730", 0, 256));
+    QVERIFY(asked);
+    rig->prompt.onShow = nullptr;
+    // The drive goes on answering whatever the cycle asks.
+    for (int i = 0; i < 6; ++i) {
+        if (!rig->link.waiting())
+            break;
+        feed(sent() == "S" ? frames::status("DV730", 0, 256) : frames::answer(sent()));
+    }
+    if (save)
+        QVERIFY(QFile::exists(file));
+    QVERIFY(editor()->CmdRW[0]->isEnabled());
+    QVERIFY(!editor()->CmdRW[1]->isEnabled());  // nothing read from this drive yet
+    editor()->CmdRW[0]->click();
+    for (int i = 0; i < 6 && !sent().startsWith("R;00"); ++i)
+        feed(sent() == "S" ? frames::status("DV730", 0, 256) : frames::answer(sent()));
+    QCOMPARE(sent(), QByteArray("R;00"));
+    feed(frames::readBlock(0, 49));
+    QCOMPARE(sent(), QByteArray("R;01"));
+    feed(frames::readBlock(50, 89));
+    QVERIFY(editor()->CmdRW[0]->isEnabled());
+    QVERIFY(editor()->CmdRW[1]->isEnabled());
     QCOMPARE(rig->prompt.pending(), 0);
 }
 

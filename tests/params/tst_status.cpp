@@ -10,6 +10,7 @@ namespace {
 struct Rig : LinkRig<>
 {
     StatusHandler handler{g, link};
+    DriveAnswer answer;
 };
 
 }  // namespace
@@ -47,11 +48,11 @@ void TestStatus::cleanup()
 
 void TestStatus::status(quint32 word, qint32 model, qint32 torqueFs, qint32 speedFs)
 {
-    rig->g.RecvDt[0] = static_cast<qint32>(word);
-    rig->g.RecvDt[2] = model;
-    rig->g.RecvDt[7] = torqueFs;
-    rig->g.RecvDt[8] = speedFs;
-    rig->handler.OnStatus();
+    rig->answer.fields[0] = static_cast<qint32>(word);
+    rig->answer.fields[2] = model;
+    rig->answer.fields[7] = torqueFs;
+    rig->answer.fields[8] = speedFs;
+    rig->handler.OnStatus(rig->answer);
 }
 
 void TestStatus::motorModel_data()
@@ -172,16 +173,16 @@ void TestStatus::windowsGetTheirFieldsInOrder()
         order << QStringLiteral("lamps %1 %2 %3").arg(a).arg(b).arg(c);
     });
     rig->g.EepWriteState = 2;
-    rig->g.RecvDt = {};
-    rig->g.RecvDt[0] = static_cast<qint32>(0x80008000u);
-    rig->g.RecvDt[1] = -12;
-    rig->g.RecvDt[2] = 256;
-    rig->g.RecvDt[4] = 4;
-    rig->g.RecvDt[5] = 5;
-    rig->g.RecvDt[6] = 6;
-    rig->g.RecvDt[7] = 400;
-    rig->g.RecvDt[8] = 5000;
-    rig->handler.OnStatus();
+    rig->answer = {};
+    rig->answer.fields[0] = static_cast<qint32>(0x80008000u);
+    rig->answer.fields[1] = -12;
+    rig->answer.fields[2] = 256;
+    rig->answer.fields[4] = 4;
+    rig->answer.fields[5] = 5;
+    rig->answer.fields[6] = 6;
+    rig->answer.fields[7] = 400;
+    rig->answer.fields[8] = 5000;
+    rig->handler.OnStatus(rig->answer);
     QCOMPARE(order,
              QStringList({"flags 80008000", "point -12", "eeprom", "DV-730-4", "lamps 4 5 6"}));
     QCOMPARE(rig->g.StatusWord, 0x80008000u);

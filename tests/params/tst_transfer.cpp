@@ -521,7 +521,7 @@ void TestTransfer::shortReadAnswerTakesNothing()
     const QStringList before = rig->editor.text;
     const QStringList lastAccepted = rig->g.PrmValueTable;
     rig->prompt.answer(Prompt::Answer::Ok);
-    // The missing fields would come from older answers still in RecvDt.
+    // The missing fields would come from older answers still in the link's field table.
     readReply(50 * block, 50 * block + values - 1);
     QCOMPARE(rig->prompt.titles(), QStringList{"Error"});
     QCOMPARE(rig->editor.text, before);

@@ -40,16 +40,25 @@ QColor lampColour(const QLabel *l)
     return l->palette().color(QPalette::Window);
 }
 
-// Puts an answer where the link leaves it for the handlers: the frame in RecvBuf, its fields at
-// the front of RecvDt (entries beyond keep what they held).
-void setAnswer(AppGlobals &g, const char *kind, const QList<qint32> &fields)
+// The link's field table as the handlers get it: a new answer's fields at the front, entries
+// beyond keep what they held. Fresh for each test, as the link is.
+DriveAnswer &answerTable()
 {
-    g.RecvBuf = QByteArray(1, STX) + "99;" + kind;
+    static DriveAnswer table;
+    return table;
+}
+
+void setAnswer(AppGlobals &, const char *kind, const QList<qint32> &fields)
+{
+    DriveAnswer &a = answerTable();
+    a.kind = kind;
+    a.frame = QByteArray(1, STX) + "99;" + kind;
     for (int i = 0; i < fields.size(); ++i) {
-        g.RecvBuf += ';' + QByteArray::number(static_cast<quint32>(fields[i]), 16).toUpper();
-        g.RecvDt[i] = fields[i];
+        a.frame += ';' + QByteArray::number(static_cast<quint32>(fields[i]), 16).toUpper();
+        a.fields[i] = fields[i];
     }
-    g.RecvBuf += ETX;
+    a.frame += ETX;
+    a.fieldCount = int(fields.size());
 }
 
 }  // namespace
@@ -89,6 +98,7 @@ private:
 
 void TestViewsWindows::init()
 {
+    answerTable() = {};
     rig = std::make_unique<LinkRig<>>();
     rig->g.LanguageMode = QStringLiteral("English");
 }
@@ -125,7 +135,7 @@ void TestViewsWindows::mon2NumericValuesAndMemoryCells()
     Mon2 w(rig->g, rig->link, rig->prompt);
     setAnswer(rig->g, "VV",
               {0xA0, 0xA1, 0xA2, 0xA3, 0xA4, 0xA5, 0xA6, 0xA7, -1, 0, 0, 0, 0, 0, 0x1F, 321, -1});
-    w.OnVV();
+    w.OnVV(answerTable());
     QCOMPARE(w.LblDmp1[0]->text(), QStringLiteral("A0"));
     QCOMPARE(w.LblDmp2[3]->text(), QStringLiteral("A7"));
     QCOMPARE(w.LblDt[0]->text(), QStringLiteral("-1"));
@@ -135,9 +145,9 @@ void TestViewsWindows::mon2NumericValuesAndMemoryCells()
     QCOMPARE(w.LblDt[7]->text(), QStringLiteral("0"));
 
     // A short answer after a longer one of another kind: what it does not carry stays.
-    rig->g.RecvDt[17] = 0x77;
+    answerTable().fields[17] = 0x77;
     setAnswer(rig->g, "VV", {1, 2, 3, 4, 5, 6, 7, 8, 9});
-    w.OnVV();
+    w.OnVV(answerTable());
     QCOMPARE(w.LblDt[0]->text(), QStringLiteral("9"));
     QCOMPARE(w.LblDt[1]->text(), QStringLiteral("0"));
     QCOMPARE(w.LblDt[6]->text(), QStringLiteral("FFFFFFFF"));
@@ -206,12 +216,12 @@ void TestViewsWindows::ioMonRowsFromDesignedCaptions()
     // Word 0 turns every driven row on, except the rows that start as ": OPEN"; outputs 6..9 have
     // no bit and keep their caption.
     IOMon w(rig->g, rig->link, rig->prompt);
-    rig->g.RecvDt[0] = 0;
+    answerTable().fields[0] = 0;
     setAnswer(rig->g, "IO", {});  // no I/O word: nothing changes
-    w.OnIO();
+    w.OnIO(answerTable());
     QCOMPARE(w.LblIN[0]->text(), kOff);
     setAnswer(rig->g, "IO", {0});
-    w.OnIO();
+    w.OnIO(answerTable());
     QStringList in, out;
     for (QLabel *l : w.LblIN)
         in << l->text();
@@ -257,7 +267,7 @@ void TestViewsWindows::alarmLampsAndHistory()
 
     // Bit 14 has no lamp: the line stays as it was (empty).
     setAnswer(rig->g, "ALM", {0x1001, 0x0C, 0x2000, 0x4000, 0, 0, 0, 0, 0});
-    w.OnALM();
+    w.OnALM(answerTable());
     for (int b = 0; b < views::kAlarmLamps; ++b)
         QCOMPARE(lampColour(w.LblAlarm[b]), b == 0 || b == 12 ? red : grey);
     QCOMPARE(w.LblHist[0]->text(), QStringLiteral("Encoder Disconnection Abnormal"));
@@ -266,7 +276,7 @@ void TestViewsWindows::alarmLampsAndHistory()
 
     // An entry with no alarm bit in range leaves its line as it was; 0 empties it.
     setAnswer(rig->g, "ALM", {0, static_cast<qint32>(0x80000000u), 0});
-    w.OnALM();
+    w.OnALM(answerTable());
     QCOMPARE(w.LblHist[0]->text(), QStringLiteral("Encoder Disconnection Abnormal"));
     QCOMPARE(w.LblHist[1]->text(), QString());
     for (QLabel *lamp : w.LblAlarm)
@@ -274,9 +284,9 @@ void TestViewsWindows::alarmLampsAndHistory()
 
     // Lines past the end of a short answer keep their text, whatever the table holds there.
     setAnswer(rig->g, "ALM", {0, 0x0C, 0x0C, 0x0C, 0x0C});
-    rig->g.RecvDt[5] = 0;
+    answerTable().fields[5] = 0;
     setAnswer(rig->g, "ALM", {0x2, 0x2});
-    w.OnALM();
+    w.OnALM(answerTable());
     QCOMPARE(lampColour(w.LblAlarm[1]), red);
     QCOMPARE(w.LblHist[0]->text(), QStringLiteral("Over Load"));
     QCOMPARE(w.LblHist[1]->text(), QString());
@@ -352,16 +362,16 @@ void TestViewsWindows::menteAlarmHistory()
     fields[2] = 0x8000;
     fields[32] = 0x20;
     setAnswer(rig->g, "MALARM", fields);
-    w.OnMALARM();
+    w.OnMALARM(answerTable());
     QCOMPARE(w.LblHist[0]->text(), QStringLiteral("Encoder Disconnection Abnormal"));
     QCOMPARE(w.LblHist[1]->text(), QStringLiteral("Alarm 15"));
     QCOMPARE(w.LblHist[31]->text(), QStringLiteral("System Abnormal"));
     fields[1] = 0x10000;  // nothing in range: kept
     setAnswer(rig->g, "MALARM", fields);
-    w.OnMALARM();
+    w.OnMALARM(answerTable());
     QCOMPARE(w.LblHist[0]->text(), QStringLiteral("Encoder Disconnection Abnormal"));
     setAnswer(rig->g, "MALARM", {0, 0});  // entries beyond a short answer: kept
-    w.OnMALARM();
+    w.OnMALARM(answerTable());
     QCOMPARE(w.LblHist[0]->text(), QString());
     QCOMPARE(w.LblHist[1]->text(), QStringLiteral("Alarm 15"));
     QCOMPARE(w.LblHist[31]->text(), QStringLiteral("System Abnormal"));

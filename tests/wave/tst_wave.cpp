@@ -382,15 +382,19 @@ void TestWave::rotateRecordCopiesOneSet()
 }
 
 namespace {
-// RecvDt of block b whose sample j holds speed 100 b + j, torque -(100 b + j), status b.
-void setBlock(AppGlobals &g, int b)
+// The answer of block b whose sample j holds speed 100 b + j, torque -(100 b + j), status b.
+DriveAnswer block(int b)
 {
-    g.RecvDt[0] = b;
+    DriveAnswer a;
+    a.kind = "T";
+    a.fieldCount = 49;
+    a.fields[0] = b;
     for (int j = 0; j < 16; ++j) {
-        g.RecvDt[1 + 3 * j] = b;
-        g.RecvDt[2 + 3 * j] = -(100 * b + j);
-        g.RecvDt[3 + 3 * j] = 100 * b + j;
+        a.fields[1 + 3 * j] = b;
+        a.fields[2 + 3 * j] = -(100 * b + j);
+        a.fields[3 + 3 * j] = 100 * b + j;
     }
+    return a;
 }
 }  // namespace
 
@@ -402,14 +406,12 @@ void TestWave::blocksFillAndCompleteTheRecord()
     g.SamplingRunFlag = 1;
     // Blocks in any order; only block 8 completes.
     for (int b : {2, 1, 3, 4, 5, 6, 7}) {
-        setBlock(g, b);
-        const BlockResult r = storeWaveBlock(g);
+        const BlockResult r = storeWaveBlock(g, block(b));
         QCOMPARE(r.block, b);
         QVERIFY(!r.complete);
         QCOMPARE(g.SamplingRunFlag, qint16(1));
     }
-    setBlock(g, 8);
-    const BlockResult r = storeWaveBlock(g);
+    const BlockResult r = storeWaveBlock(g, block(8));
     QVERIFY(r.complete);
     QCOMPARE(g.SamplingRunFlag, qint16(0));
     QCOMPARE(r.diag, QStringLiteral("-100"));  // first torque of the received set
@@ -427,17 +429,16 @@ void TestWave::blockValuesClippedAndBadBlocksIgnored()
     AppGlobals g;
     const AppGlobals before = g;
     for (int b : {0, 9, -1}) {
-        setBlock(g, b);
-        QCOMPARE(storeWaveBlock(g).block, 0);
+        QCOMPARE(storeWaveBlock(g, block(b)).block, 0);
     }
     QCOMPARE(g.WaveValues, before.WaveValues);
     QCOMPARE(g.WaveStatus, before.WaveStatus);
 
-    setBlock(g, 8);
-    g.RecvDt[3] = 70000;
-    g.RecvDt[2] = -70000;
-    g.RecvDt[1] = 0xFFFF;                 // an unsigned 16-bit field (eight hex digits "0000FFFF")
-    QVERIFY(storeWaveBlock(g).complete);  // late block 8 completes even with the flag at 0
+    DriveAnswer b8 = block(8);
+    b8.fields[3] = 70000;
+    b8.fields[2] = -70000;
+    b8.fields[1] = 0xFFFF;  // an unsigned 16-bit field (eight hex digits "0000FFFF")
+    QVERIFY(storeWaveBlock(g, b8).complete);  // late block 8 completes even with the flag at 0
     QCOMPARE(g.WaveValues[1][112][0], qint16(32767));
     QCOMPARE(g.WaveValues[1][112][1], qint16(-32768));
     QCOMPARE(g.WaveStatus[1][112], qint16(32767));
