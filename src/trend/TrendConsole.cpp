@@ -199,7 +199,7 @@ int runRecord(const QStringList &args)
     TrendStore store;
     TrendRecorder recorder(store);
     TrendLink trendLink(link, recorder);
-    // No window here: every other turn is the recorder's.
+    // No window here: its turns are the recorder's too (S, values, S, values, ...).
     link.setActiveTagSource([] { return QStringLiteral("record"); });
     link.setPollBuilder(QStringLiteral("record"), [&recorder] { return recorder.nextTurn(); });
     bool io = false;

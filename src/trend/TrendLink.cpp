@@ -1,8 +1,6 @@
 #include "TrendLink.h"
 
 #include "DriveLink.h"
-#include "Framing.h"
-#include "Numbers.h"
 #include "TrendRecorder.h"
 
 #include <QDateTime>
@@ -14,51 +12,39 @@ TrendLink::TrendLink(DriveLink &link, TrendRecorder &recorder, Clock clock, QObj
 {
     if (!m_clock)
         m_clock = [] { return QDateTime::currentMSecsSinceEpoch(); };
-    connect(&link, &DriveLink::frameReceived, this, &TrendLink::onFrame);
+    link.setRecorderTurn([this] { return m_recorder.nextTurn(); });
+    connect(&link, &DriveLink::answerDispatched, this, [this](const DriveAnswer &a) {
+        const qint64 now = m_clock();
+        QList<qint32> values(a.fields.begin(), a.fields.begin() + a.fieldCount);
+        if (a.hasTexts) {
+            // The version and family texts take no value's place.
+            for (int i : {9, 10}) {
+                if (i < values.size())
+                    values[i] = 0;
+            }
+        }
+        m_recorder.takeAnswer(a.kind, values, now);
+    });
     connect(&link, &DriveLink::exchangeLost, this,
             [this](const QByteArray &command) { m_recorder.takeLost(command, m_clock()); });
-    // The drive on the line may have changed: a new port, a restart after a time-out.
-    auto newConnection = [this] {
-        ++m_connection;
-        m_recorder.setDrive(m_connection, m_family, m_version, m_clock());
-    };
-    connect(&link, &DriveLink::portStateChanged, this, newConnection);
-    connect(&link, &DriveLink::timedOut, this, newConnection);
-    connect(&link, &DriveLink::softwareInfo, this,
-            [this](const QString &version, const QString &family) {
-                m_family = family;
-                m_version = version;
-                m_recorder.setDrive(m_connection, family, version, m_clock());
-            });
+    connect(&link.drive(), &DriveOnLine::connectionChanged, this, &TrendLink::noteDrive);
+    connect(&link, &DriveLink::softwareInfo, this, &TrendLink::noteDrive);
+    noteDrive();
 }
 
-bool TrendLink::decode(const QByteArray &frame, QByteArray *kind, QList<qint32> *values)
+TrendLink::~TrendLink()
 {
-    const framing::Answer a = framing::parseAnswer(frame);
-    *kind = a.kind;
-    values->clear();
-    const bool status = a.kind == "S";
-    for (qsizetype i = 0; i < a.fields.size(); ++i) {
-        if (status && (i == 9 || i == 10)) {
-            values->append(0);
-            continue;
-        }
-        for (char c : a.fields[i]) {
-            if (!QByteArrayView("0123456789ABCDEFabcdef").contains(c))
-                return false;
-        }
-        values->append(num::HexToLng(a.fields[i]));
-    }
-    return true;
+    m_link.setRecorderTurn({});
 }
 
-void TrendLink::onFrame(const QByteArray &frame)
+void TrendLink::noteDrive()
 {
-    QByteArray kind;
-    QList<qint32> values;
-    const qint64 now = m_clock();
-    if (decode(frame, &kind, &values))
-        m_recorder.takeAnswer(kind, values, now);
+    // Until a status answer names the drive on a new connection, it is taken as the one before:
+    // if it is another, its first status answer says so and breaks the traces then.
+    const DriveOnLine &d = m_link.drive();
+    const bool named = d.identified();
+    m_recorder.setDrive(d.connection(), named ? d.familyText() : m_recorder.family(),
+                        named ? d.version() : m_recorder.version(), m_clock());
 }
 
 }  // namespace trend

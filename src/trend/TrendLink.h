@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QList>
 #include <QObject>
 #include <functional>
 
@@ -11,9 +10,10 @@ namespace trend {
 
 class TrendRecorder;
 
-// Ties the recorder to the drive link: the answers the link dispatches and the exchanges it
-// loses reach the recorder with the time they happened; the drive's family and version mark
-// where a new drive begins.
+// Ties the recorder to the drive link: the recorder takes its turns in the polling cycle, the
+// answers the link dispatches and the exchanges it loses reach it with the time they happened,
+// and the drive on the line marks where another connection begins. Destroyed, it gives the turns
+// back.
 class TrendLink : public QObject
 {
     Q_OBJECT
@@ -22,19 +22,14 @@ public:
     TrendLink(DriveLink &link, TrendRecorder &recorder, Clock clock = {},
               QObject *parent = nullptr);
 
-    // An answer frame as the recorder reads it: kind and numeric fields (a status answer's
-    // version and family hold 0). False for a frame with a field that is not hexadecimal.
-    static bool decode(const QByteArray &frame, QByteArray *kind, QList<qint32> *values);
+    ~TrendLink() override;
 
 private:
-    void onFrame(const QByteArray &frame);
+    void noteDrive();
 
     DriveLink &m_link;
     TrendRecorder &m_recorder;
     Clock m_clock;
-    quint64 m_connection = 1;
-    QString m_family;
-    QString m_version;
 };
 
 }  // namespace trend

@@ -18,8 +18,10 @@
 #include "Prm_Writ.h"
 #include "SimDrive.h"
 #include "TestMain.h"
+#include "TrendInstall.h"
 #include "YomitoriChu.h"
 
+#include <QDateTime>
 #include <QEventLoop>
 #include <QFocusEvent>
 #include <QLineEdit>
@@ -365,6 +367,14 @@ struct Session : LinkRig<WatchedLine, RandomPrompt>
                                                    ParamCompareWindow::Source::Defaults);
                 pressTransfer(program.paramCompare()->CmdCompare);
                 break;
+            case 13: {
+                // The trend recorder takes turns of the cycle; every invariant holds either way.
+                trend::TrendRecorder &recorder = program.trend()->recorder();
+                note(recorder.recording() ? QStringLiteral("recorder off")
+                                          : QStringLiteral("recorder on"));
+                recorder.setRecording(!recorder.recording(), QDateTime::currentMSecsSinceEpoch());
+                break;
+            }
             default:
                 break;
         }

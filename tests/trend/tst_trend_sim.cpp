@@ -2,6 +2,7 @@
 // answers, gaps where answers were lost, and flight records of alarms the drive raises.
 #include "FlightRecorder.h"
 #include "LinkRig.h"
+#include "Requests.h"
 #include "SimConsole.h"
 #include "SimLine.h"
 #include "TestMain.h"
@@ -64,9 +65,9 @@ void TestTrendSim::init()
         if (sent.isEmpty())
             lost << lastCommand;
     });
-    // The recorder's turns in the place of the active window's.
-    rig->link.setActiveTagSource([] { return QStringLiteral("R"); });
-    rig->link.setPollBuilder(QStringLiteral("R"), [this] { return recorder->nextTurn(); });
+    // The I/O monitor is the active window: the recorder takes every other one of its turns.
+    rig->link.setActiveTagSource([] { return QStringLiteral("1"); });
+    rig->link.setPollBuilder(QStringLiteral("1"), [] { return ReqIO(); });
     rig->link.CommStart();
     run(100);
 }
