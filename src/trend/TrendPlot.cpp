@@ -128,6 +128,20 @@ void paintTrend(QPainter &p, const QRect &r, const TrendStore &store, const Tren
             p.drawText(x - w / 2, plot.bottom() + fm.ascent() + 4, label);
     }
 
+    // Where each pixel column begins in each series, found once for all its channels.
+    std::vector<qsizetype> edges[kSources];
+    auto edgesOf = [&](Source src, int width) -> const std::vector<qsizetype> & {
+        std::vector<qsizetype> &e = edges[int(src)];
+        if (e.size() != size_t(width) + 1) {
+            const TrendSeries &series = store.series(src);
+            e.resize(size_t(width) + 1);
+            for (int x = 0; x <= width; ++x)
+                e[size_t(x)] = series.lowerBound(t0 + span * x / width);
+        }
+        return e;
+    };
+    QList<QLine> lines;
+    QList<QRect> strokes;
     int top = plot.top();
     for (int k = 0; k < pic.chans.size(); ++k) {
         const int ch = pic.chans[k];
@@ -190,13 +204,16 @@ void paintTrend(QPainter &p, const QRect &r, const TrendStore &store, const Tren
 
         // The trace: one min/max stroke per column, joined to the one before unless an answer
         // was lost between them.
-        p.setPen(QPen(colour, 1));
+        const std::vector<qsizetype> &e = edgesOf(c.source, lane.width());
+        const TrendSeries &series = store.series(c.source);
+        lines.clear();
+        strokes.clear();
         bool havePrev = false;
         int prevX = 0, prevLo = 0, prevHi = 0;
         for (int x = 0; x < lane.width(); ++x) {
-            const qint64 a = t0 + span * x / lane.width();
-            const qint64 b = t0 + span * (x + 1) / lane.width();
-            const Span s = store.span(ch, a, b);
+            Span s = series.span(c.column, e[size_t(x)], e[size_t(x) + 1]);
+            if (c.isFlag())
+                s = flagSpan(c, s);
             if (s.gap)
                 havePrev = false;
             if (!s.any)
@@ -207,20 +224,25 @@ void paintTrend(QPainter &p, const QRect &r, const TrendStore &store, const Tren
                 if (c.isFlag()) {
                     // A step: hold the last level, then change.
                     const int level = (yLo == prevLo || yHi == prevLo) ? prevLo : prevHi;
-                    p.drawLine(prevX, level, px, level);
-                    p.drawLine(px, std::min(level, yHi), px, std::max(level, yLo));
+                    lines.append(QLine(prevX, level, px, level));
+                    lines.append(QLine(px, std::min(level, yHi), px, std::max(level, yLo)));
                 } else if (yLo < prevHi) {
-                    p.drawLine(prevX, prevHi, px, yLo);  // rising
+                    lines.append(QLine(prevX, prevHi, px, yLo));  // rising
                 } else if (yHi > prevLo) {
-                    p.drawLine(prevX, prevLo, px, yHi);  // falling
+                    lines.append(QLine(prevX, prevLo, px, yHi));  // falling
                 }
             }
-            p.drawLine(px, yHi, px, yLo);
+            strokes.append(QRect(px, yHi, 1, yLo - yHi + 1));
             havePrev = true;
             prevX = px;
             prevLo = yLo;
             prevHi = yHi;
         }
+        // The columns' own strokes as one-pixel rectangles: the raster engine fills those fastest.
+        for (const QRect &r : strokes)
+            p.fillRect(r, colour);
+        p.setPen(QPen(colour, 0));
+        p.drawLines(lines);
     }
 
     // Alarm mark and cursors.

@@ -15,8 +15,11 @@ constexpr quint64 blockSize(int level)  // level 1..kLevels
 
 TrendSeries::TrendSeries(std::vector<Fold> folds, qsizetype capacity) : m_folds(std::move(folds))
 {
-    const qsizetype blocks = std::max<qsizetype>(1, (capacity + kTopBlock - 1) / kTopBlock);
-    m_capacity = blocks * kTopBlock;
+    // A power of two: slots and blocks are found by masks, not divisions.
+    m_capacity = kTopBlock;
+    while (m_capacity < capacity)
+        m_capacity *= 2;
+    m_mask = quint64(m_capacity) - 1;
     m_time.reset(new qint64[size_t(m_capacity)]);
     m_values.reset(new qint32[size_t(m_capacity) * m_folds.size()]);
     m_gaps.reset(new quint64[size_t(m_capacity / 64)]);
@@ -71,40 +74,12 @@ void TrendSeries::fold(Span &s, int column, qint32 v) const
     s.any = true;
 }
 
-void TrendSeries::merge(Span &s, int column, const Span &b) const
-{
-    if (b.gap)
-        s.gap = true;
-    if (!b.any)
-        return;
-    if (!s.any) {
-        s.lo = b.lo;
-        s.hi = b.hi;
-    } else if (m_folds[size_t(column)] == Fold::MinMax) {
-        s.lo = std::min(s.lo, b.lo);
-        s.hi = std::max(s.hi, b.hi);
-    } else {
-        s.lo &= b.lo;
-        s.hi |= b.hi;
-    }
-    s.any = true;
-}
-
-Span TrendSeries::block(int level, quint64 seq, int column) const
-{
-    const quint64 perLevel = quint64(m_capacity) / blockSize(level);
-    const Block &b =
-        m_blocks[level - 1]
-                [size_t((seq / blockSize(level)) % perLevel) * m_folds.size() + size_t(column)];
-    return {b.lo, b.hi, b.any, b.gap};
-}
-
 void TrendSeries::push(qint64 t, const qint32 *values, bool gap)
 {
     if (size() == m_capacity)
         ++m_begin;  // the oldest sample gives way
     const quint64 seq = m_end++;
-    const size_t s = size_t(seq % quint64(m_capacity));
+    const size_t s = size_t(seq & m_mask);
     m_last = std::max(m_last, t);
     m_time[s] = m_last;
     const int w = width();
@@ -116,9 +91,9 @@ void TrendSeries::push(qint64 t, const qint32 *values, bool gap)
     for (int c = 0; c < w; ++c)
         m_values[s * size_t(w) + size_t(c)] = gap ? 0 : values[c];
     for (int level = 1; level <= kLevels; ++level) {
-        const quint64 perLevel = quint64(m_capacity) / blockSize(level);
-        Block *b = &m_blocks[level - 1][size_t((seq / blockSize(level)) % perLevel) * size_t(w)];
-        const bool first = seq % blockSize(level) == 0;
+        const quint64 perLevel = m_mask >> (kFanBits * level);
+        Block *b = &m_blocks[level - 1][size_t((seq >> (kFanBits * level)) & perLevel) * size_t(w)];
+        const bool first = (seq & (blockSize(level) - 1)) == 0;
         for (int c = 0; c < w; ++c) {
             Span s = first ? Span{} : Span{b[c].lo, b[c].hi, b[c].any, b[c].gap};
             if (gap)
@@ -143,30 +118,59 @@ qsizetype TrendSeries::lowerBound(qint64 t) const
     return lo;
 }
 
-Span TrendSeries::span(int column, qsizetype i0, qsizetype i1) const
+template <Fold F>
+Span TrendSeries::spanOf(int column, quint64 s, quint64 e) const
 {
-    Span out;
-    i0 = std::clamp<qsizetype>(i0, 0, size());
-    i1 = std::clamp<qsizetype>(i1, i0, size());
-    quint64 s = m_begin + quint64(i0);
-    const quint64 e = m_begin + quint64(i1);
+    qint32 lo = 0, hi = 0;
+    bool any = false, gap = false;
+    const auto take = [&](qint32 a, qint32 b) {
+        if (!any) {
+            lo = a;
+            hi = b;
+            any = true;
+        } else if constexpr (F == Fold::MinMax) {
+            lo = std::min(lo, a);
+            hi = std::max(hi, b);
+        } else {
+            lo &= a;
+            hi |= b;
+        }
+    };
+    const size_t w = m_folds.size();
     while (s < e) {
         int level = 0;
-        while (level < kLevels && s % blockSize(level + 1) == 0 && s + blockSize(level + 1) <= e)
+        while (level < kLevels && (s & (blockSize(level + 1) - 1)) == 0 &&
+               s + blockSize(level + 1) <= e)
             ++level;
         if (level == 0) {
-            const size_t sl = size_t(s % quint64(m_capacity));
-            if ((m_gaps[sl / 64] >> (sl % 64)) & 1u)
-                out.gap = true;
-            else
-                fold(out, column, m_values[sl * m_folds.size() + size_t(column)]);
+            const size_t sl = size_t(s & m_mask);
+            if ((m_gaps[sl / 64] >> (sl % 64)) & 1u) {
+                gap = true;
+            } else {
+                const qint32 v = m_values[sl * w + size_t(column)];
+                take(v, v);
+            }
             ++s;
         } else {
-            merge(out, column, block(level, s, column));
+            const int shift = kFanBits * level;
+            const Block &b =
+                m_blocks[level - 1][size_t((s >> shift) & (m_mask >> shift)) * w + size_t(column)];
+            gap = gap || b.gap;
+            if (b.any)
+                take(b.lo, b.hi);
             s += blockSize(level);
         }
     }
-    return out;
+    return {lo, hi, any, gap};
+}
+
+Span TrendSeries::span(int column, qsizetype i0, qsizetype i1) const
+{
+    i0 = std::clamp<qsizetype>(i0, 0, size());
+    i1 = std::clamp<qsizetype>(i1, i0, size());
+    const quint64 s = m_begin + quint64(i0), e = m_begin + quint64(i1);
+    return m_folds[size_t(column)] == Fold::MinMax ? spanOf<Fold::MinMax>(column, s, e)
+                                                   : spanOf<Fold::Bits>(column, s, e);
 }
 
 }  // namespace trend

@@ -22,16 +22,16 @@ struct Span
 
 // Samples of one kind of answer, oldest first, in a ring of fixed capacity: the memory is taken
 // once, and the oldest samples make room for new ones. A lost answer is a sample of its own (a gap)
-// with a time and no values. A pyramid of block summaries (16, 256, 4096 and 65536 samples) keeps
+// with a time and no values. A pyramid of block summaries (8, 64, ... 262144 samples) keeps
 // the cost of summarising any stretch small however long the recording.
 class TrendSeries
 {
 public:
-    static constexpr int kFanBits = 4;  // 16 samples per block, 16 blocks per block above
-    static constexpr int kLevels = 4;
+    static constexpr int kFanBits = 3;  // 8 samples per block, 8 blocks per block above
+    static constexpr int kLevels = 6;
     static constexpr qsizetype kTopBlock = qsizetype(1) << (kFanBits * kLevels);
 
-    // Capacity is rounded up to whole top blocks.
+    // Capacity is rounded up to a power of two, at least one top block.
     TrendSeries(std::vector<Fold> folds, qsizetype capacity);
 
     int width() const { return int(m_folds.size()); }
@@ -58,17 +58,15 @@ public:
     Span span(int column, qsizetype i0, qsizetype i1) const;
 
 private:
-    qsizetype slot(qsizetype i) const
-    {
-        return qsizetype((m_begin + quint64(i)) % quint64(m_capacity));
-    }
+    qsizetype slot(qsizetype i) const { return qsizetype((m_begin + quint64(i)) & m_mask); }
     void push(qint64 t, const qint32 *values, bool gap);
     void fold(Span &s, int column, qint32 v) const;
-    void merge(Span &s, int column, const Span &block) const;
-    Span block(int level, quint64 seq, int column) const;
+    template <Fold F>
+    Span spanOf(int column, quint64 s, quint64 e) const;
 
     std::vector<Fold> m_folds;
     qsizetype m_capacity = 0;
+    quint64 m_mask = 0;
     quint64 m_begin = 0;  // sequence number of the oldest sample held
     quint64 m_end = 0;    // sequence number of the next sample
     qint64 m_last = std::numeric_limits<qint64>::min();

@@ -72,9 +72,9 @@ void TstTrendLogic::decimationMatchesBruteForce_data()
     QTest::addColumn<quint32>("seed");
     QTest::newRow("few samples, many columns") << 300 << 1000 << 50 << 1u;
     QTest::newRow("about one per column") << 2000 << 1900 << 20 << 2u;
-    QTest::newRow("many per column, wrapped ring") << 200000 << 640 << 5 << 3u;
+    QTest::newRow("many per column, wrapped ring") << 400000 << 640 << 5 << 3u;
     QTest::newRow("one column") << 70000 << 1 << 1 << 4u;
-    QTest::newRow("no gaps, wrapped twice") << 300000 << 333 << 0 << 5u;
+    QTest::newRow("no gaps, wrapped twice") << 600000 << 333 << 0 << 5u;
 }
 
 void TstTrendLogic::decimationMatchesBruteForce()
@@ -85,7 +85,7 @@ void TstTrendLogic::decimationMatchesBruteForce()
     QFETCH(quint32, seed);
     QRandomGenerator rng(seed);
     const std::vector<Fold> folds{Fold::MinMax, Fold::Bits};
-    TrendSeries s(folds, 131072);  // two top blocks
+    TrendSeries s(folds, 1);  // one top block
     qint64 t = kT0;
     for (int i = 0; i < samples; ++i) {
         t += rng.bounded(1, 200);
