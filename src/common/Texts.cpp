@@ -204,6 +204,14 @@ constexpr Entry kTexts[] = {
     {TextId::JogForward, u"JOG forward", u"正転JOG中"},
     {TextId::JogReverse, u"JOG reverse", u"逆転JOG中"},
     {TextId::NotReadYet, u"Not read from this drive yet", u"このサーボからは未読出です"},
+    {TextId::WriteNotRead,
+     u"The values in the editor were not read from the drive on the line. Read them with Import "
+     u"Data[F4] first.",
+     u"エディタの値は接続中のサーボから読み出したものではありません。先にImport "
+     u"Data[F4]で読み出してください。"},
+    {TextId::WriteDriveChanged,
+     u"The drive on the line changed while the question was open. Nothing was written.",
+     u"確認中に接続中のサーボが変わりました。書込みは行っていません。"},
     {TextId::AnswerRefused, u"refused", u"拒否"},
     {TextId::AnswerUnknown, u"unknown command", u"未知のコマンド"},
     // Parameter work tools: compare, edit marks, journal, defaults, search
@@ -245,6 +253,9 @@ constexpr Entry kTexts[] = {
     {TextId::CompareReadFailed,
      u"The parameters could not be read from the drive. Nothing was compared.",
      u"サーボから読出できず、比較していません。"},
+    {TextId::CompareStale,
+     u"The drive on the line changed, so the comparison was cleared. Compare again.",
+     u"接続中のサーボが変わったため比較結果を消去しました。もう一度比較してください。"},
     {TextId::CompareRows, u"%1 parameters shown, %2 differ", u"%1件表示、%2件相違"},
     {TextId::CompareCopied, u"%1 values copied to the editor.",
      u"%1件をエディタへコピーしました。"},

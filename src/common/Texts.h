@@ -169,6 +169,8 @@ enum class TextId {
     JogForward,     // a forward jog runs (status answer)
     JogReverse,     // a reverse jog runs
     NotReadYet,     // the editor holds no values read from this drive
+    WriteNotRead,   // a write refused: the values were not read from the drive on the line
+    WriteDriveChanged,  // the drive on the line changed while the motor question was open
     AnswerRefused,  // word after an answer with code 1
     AnswerUnknown,  // word after an answer with code 2
     // Parameter work tools: compare, edit marks, journal, defaults, search
@@ -207,6 +209,7 @@ enum class TextId {
     CompareReading,     // a drive read is under way
     CompareBusy,        // another transfer runs
     CompareReadFailed,  // the drive read ended without its values
+    CompareStale,       // the drive on the line changed: the comparison was cleared
     CompareRows,        // %1 rows shown, %2 differ
     CompareCopied,      // %1 values taken
     CopyRefused,        // heading of the refused values, one "NN value: reason" line each follows

@@ -532,14 +532,15 @@ void DriveLink::ResTimeout()
             }
         } else {
             m_g.FamilyReinit = 1;
-            m_drive.lost();
             const QByteArray lost = framing::commandOf(LastSend);
             const QString kind = QString::fromLatin1(framing::kindOf(lost));
             Q_EMIT exchangeLost(lost);
             // With the port closed (the device gone) nothing is sent; the exchange is over all
             // the same, and the reopen starts afresh.
-            if (!m_line.isOpen())
+            if (!m_line.isOpen()) {
+                m_drive.lost();
                 Q_EMIT exchangeCancelled();
+            }
             if (m_line.isOpen()) {
                 if (!isRoutineKind(kind)) {
                     const quint64 before = m_exchangesDone;
@@ -554,6 +555,8 @@ void DriveLink::ResTimeout()
                             Send();
                         }
                     } else {
+                        // Given up: whatever answers next may be another drive.
+                        m_drive.lost();
                         Q_EMIT exchangeCancelled();
                         if (!cycleMovedOn) {
                             ResWait = 0;
@@ -563,6 +566,7 @@ void DriveLink::ResTimeout()
                 } else {
                     RecvBuf = m_line.readPending();  // stale input is discarded
                     RecvOn = 0;
+                    m_drive.lost();
                     Q_EMIT exchangeCancelled();
                     ResWait = 0;
                     restartWithStatus();

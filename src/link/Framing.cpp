@@ -89,9 +89,12 @@ TypedAnswer parseTyped(const QByteArray &frame)
             // Version and family are text; they take the places of fields 9 and 10, once, so a
             // longer answer keeps its later fields at their own positions.
             a.version = DtMk(frame, pos, more);
-            a.family = DtMk(frame, pos, more);
+            a.values << 0;
+            if (more == 1) {
+                a.family = DtMk(frame, pos, more);
+                a.values << 0;
+            }
             a.hasTexts = true;
-            a.values << 0 << 0;
             continue;
         }
         const QByteArray field = DtMk(frame, pos, more);

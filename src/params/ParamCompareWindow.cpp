@@ -1,6 +1,7 @@
 #include "ParamCompareWindow.h"
 
 #include "AppGlobals.h"
+#include "DriveOnLine.h"
 #include "ParamTransfer.h"
 #include "Prm_Writ.h"
 #include "Prompt.h"
@@ -81,8 +82,13 @@ ParamCompareWindow::ParamCompareWindow(AppGlobals &g, Prompt &prompt, Prm_Writ &
     connect(&m_transfer, &ParamTransfer::sideReadFailed, this, [this] {
         if (!std::exchange(m_reading, false))
             return;
+        m_readStale = false;
         LblStatus->setText(textFor(TextId::CompareReadFailed, m_g.english()));
     });
+
+    // Rows of one drive next to another drive's names, or copied into its editor, would mislead.
+    connect(&m_transfer.drive(), &DriveOnLine::connectionChanged, this,
+            &ParamCompareWindow::clearStale);
 
     connect(CmdCompare, &QPushButton::clicked, this, &ParamCompareWindow::compare);
     connect(CmdCopy, &QPushButton::clicked, this, &ParamCompareWindow::copySelected);
@@ -141,9 +147,27 @@ std::optional<params::ParamSet> ParamCompareWindow::takeSet(Source s)
     return std::nullopt;
 }
 
+void ParamCompareWindow::clearStale()
+{
+    if (m_rows.isEmpty() && !m_reading)
+        return;
+    m_rows.clear();
+    m_sets = {};
+    GrdRows->clearContents();
+    GrdRows->setRowCount(0);
+    if (m_reading) {
+        // The read ends by itself: as a failure, or with values that belong to no one drive.
+        m_readStale = true;
+        return;
+    }
+    LblStatus->setText(textFor(TextId::CompareStale, m_g.english()));
+}
+
 void ParamCompareWindow::compare()
 {
     m_used = {source(0), source(1)};
+    m_connection = m_transfer.drive().connection();
+    m_readStale = false;
     std::array<params::ParamSet, 2> sets;
     bool drive = false;
     for (int i = 0; i < 2; ++i) {
@@ -166,6 +190,10 @@ void ParamCompareWindow::compare()
         if (!self)
             return;
         self->m_reading = false;
+        if (std::exchange(self->m_readStale, false)) {
+            self->LblStatus->setText(textFor(TextId::CompareStale, self->m_g.english()));
+            return;
+        }
         std::array<params::ParamSet, 2> taken = sets;
         for (int i = 0; i < 2; ++i)
             if (self->m_used[i] == Source::Drive)
@@ -244,6 +272,10 @@ void ParamCompareWindow::copySelected()
     const int side = m_used[1] == Source::Editor ? 0 : 1;
     if (m_rows.isEmpty() || m_used[side] == Source::Editor)
         return;
+    if (m_connection != m_transfer.drive().connection()) {
+        clearStale();
+        return;
+    }
     QList<int> numbers;
     for (const QModelIndex &i : GrdRows->selectionModel()->selectedRows())
         numbers << i.data(Qt::UserRole).toInt();

@@ -52,7 +52,8 @@ private:
     Source source(int side) const;
     std::optional<params::ParamSet> takeSet(Source s);
     void finish(const std::array<params::ParamSet, 2> &sets);
-    void refresh();  // the editor's set taken again, the others as they were
+    void refresh();     // the editor's set taken again, the others as they were
+    void clearStale();  // the drive on the line changed: the rows no longer hold
     void showRows();
     QString sourceName(Source s) const;
 
@@ -64,6 +65,8 @@ private:
     QLabel *m_withLabel = nullptr;
     std::array<Source, 2> m_used{Source::Editor, Source::Drive};
     std::array<params::ParamSet, 2> m_sets;
+    quint64 m_connection = 0;  // the drive on the line the comparison was made with
+    bool m_readStale = false;  // the drive changed while the read of this window ran
     QList<params::CompareRow> m_rows;
     bool m_reading = false;
 };

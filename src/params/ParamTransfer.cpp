@@ -159,6 +159,7 @@ void ParamTransfer::StartRead()
         return;
     m_state = State::Reading;
     m_side = {};
+    m_readStart = m_link.drive().connection();
     m_editor.setReadEnabled(false);
     m_g.PrmBlock = 0;
     queueBlock();
@@ -248,7 +249,10 @@ void ParamTransfer::OnReadData(const DriveAnswer &answer)
     m_g.PrmBlock = 0;
     m_state = State::Idle;
     m_editor.setReadEnabled(true);
-    m_editor.setWriteEnabled(true);
+    // Values read across a change of the drive on the line belong to no drive: nothing to
+    // write them to.
+    m_readConnection = m_readStart == m_link.drive().connection() ? m_readStart : 0;
+    m_editor.setWriteEnabled(writeAllowed());
     Q_EMIT readCompleted();
 }
 
@@ -271,13 +275,30 @@ void ParamTransfer::queueBlock()
     }
 }
 
+const DriveOnLine &ParamTransfer::drive() const
+{
+    return m_link.drive();
+}
+
+bool ParamTransfer::writeAllowed() const
+{
+    return m_readConnection != 0 && m_readConnection == m_link.drive().connection();
+}
+
 void ParamTransfer::StartWrite()
 {
     if (busy() || (m_editor.writeEnabled && !m_editor.writeEnabled()))
         return;
+    const bool english = m_g.english();
+    if (!writeAllowed()) {
+        m_editor.setWriteEnabled(false);
+        m_prompt.message(textFor(TextId::WriteNotRead, english),
+                         textFor(TextId::ErrorTitle, english), Prompt::Buttons::Ok,
+                         Prompt::Icon::Critical);
+        return;
+    }
     m_state = State::Writing;
     m_editor.setWriteEnabled(false);
-    const bool english = m_g.english();
 
     const auto code = editedMotorCode(m_g.DriveFamily, m_editor.boxText(kMotorTypeParam));
     if (!code) {
@@ -285,7 +306,7 @@ void ParamTransfer::StartWrite()
                          textFor(TextId::ErrorTitle, english), Prompt::Buttons::Ok,
                          Prompt::Icon::Critical);
         m_state = State::Idle;
-        m_editor.setWriteEnabled(true);
+        m_editor.setWriteEnabled(writeAllowed());
         return;
     }
 
@@ -300,9 +321,15 @@ void ParamTransfer::StartWrite()
         Prompt::Buttons::YesNo, Prompt::Icon::Warning, Prompt::Answer::No);
     // The question may have been open for long: give the outstanding exchange a fresh count.
     m_link.resetTimeOutCount();
-    if (answer != Prompt::Answer::Yes) {
+    // Meanwhile the drive on the line may have changed: the buttons follow what holds now.
+    const bool sameDrive = writeAllowed();
+    if (answer != Prompt::Answer::Yes || !sameDrive) {
         m_state = State::Idle;
-        m_editor.setWriteEnabled(true);
+        m_editor.setWriteEnabled(sameDrive);
+        if (answer == Prompt::Answer::Yes)
+            m_prompt.message(textFor(TextId::WriteDriveChanged, english),
+                             textFor(TextId::ErrorTitle, english), Prompt::Buttons::Ok,
+                             Prompt::Icon::Critical);
         return;
     }
     m_g.PrmBlock = 0;
@@ -334,7 +361,7 @@ void ParamTransfer::OnWriteAck()
         m_g.PrmBlock = 0;
         m_state = State::Idle;
     }
-    m_editor.setWriteEnabled(true);
+    m_editor.setWriteEnabled(writeAllowed());
     m_g.EepWriteState = 2;
     Q_EMIT blockWritten(acked, m_blockTexts[acked], m_state == State::Idle);
 }

@@ -13,6 +13,7 @@
 
 struct AppGlobals;
 class DriveLink;
+class DriveOnLine;
 class Prompt;
 
 // The parameter editor as the transfer sees it: the value boxes, their tags and the read and
@@ -59,6 +60,13 @@ public:
     enum class State { Idle, Reading, Writing };
     State state() const { return m_state; }
 
+    // The connection the editor's values were last completely read on (0: none). Writing is
+    // only for the drive they were read from.
+    quint64 readConnection() const { return m_readConnection; }
+    bool writeAllowed() const;
+    // The drive on the line, whose connection values read through this transfer belong to.
+    const DriveOnLine &drive() const;
+
     // Reads both blocks for another window (the parameter compare): the drive's values
     // (parameter 0 first) go to deliver, and the editor's boxes, buttons and last accepted
     // values stay as they are. False when a transfer is running.
@@ -100,4 +108,6 @@ private:
     std::array<QStringList, 2> m_blockTexts;  // box texts each write block was built from
     bool m_inTimeOut = false;                 // between the link's timedOut and timeOutHandled
     bool m_noticeAgain = false;  // a displaced write block goes again: so does its notice
+    quint64 m_readStart = 0;       // the connection a read into the editor began on
+    quint64 m_readConnection = 0;  // the connection of the last complete read into the editor
 };

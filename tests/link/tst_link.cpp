@@ -102,6 +102,8 @@ private Q_SLOTS:
     void portSelect_data();
     void portSelect();
     void portSelectJapanese();
+    void connectionNumber_data();
+    void connectionNumber();
 };
 
 void TestLink::dtMk_data()
@@ -419,6 +421,72 @@ void TestLink::staleInputDiscardedOnOpen()
     QVERIFY(called.isEmpty());
     r.line.feed(status("DV410"));
     QCOMPARE(called, QStringList{"S"});
+}
+
+using RigStep = std::function<void(Rig &)>;
+Q_DECLARE_METATYPE(RigStep)
+
+void TestLink::connectionNumber_data()
+{
+    QTest::addColumn<RigStep>("event");
+    QTest::addColumn<bool>("changes");
+    const auto feed = [](const QByteArray &frame) {
+        return RigStep([frame](Rig &r) { r.line.feed(frame); });
+    };
+    QTest::newRow("another port chosen") << RigStep([](Rig &r) {
+        r.prompt.answerText(QStringLiteral("2"));
+        r.link.PortSelect();
+    }) << true;
+    QTest::newRow("the same port chosen again") << RigStep([](Rig &r) {
+        r.prompt.answerText(QStringLiteral("1"));
+        r.link.PortSelect();
+    }) << true;
+    QTest::newRow("device lost") << RigStep([](Rig &r) { r.line.loseDevice(); }) << true;
+    QTest::newRow("routine poll lost, link restarted") << RigStep([](Rig &r) {
+        r.ticks(16);
+    }) << true;
+    QTest::newRow("lost request given up (Cancel)") << RigStep([](Rig &r) {
+        r.line.feed(status("DV410"));
+        r.link.queueCommand("SVON");
+        r.line.feed(answer("ALM;0"));  // the outstanding poll ends, SVON goes
+        r.prompt.answer(Prompt::Answer::Cancel);
+        r.ticks(16);
+    }) << true;
+    QTest::newRow("lost request asked again (Retry)") << RigStep([](Rig &r) {
+        r.line.feed(status("DV410"));
+        r.link.queueCommand("SVON");
+        r.line.feed(answer("ALM;0"));
+        r.prompt.answer(Prompt::Answer::Retry);
+        r.ticks(16);
+    }) << false;
+    QTest::newRow("family change") << feed(status("DV730")) << true;
+    QTest::newRow("version change")
+        << feed(answer("S;0;1;2;3;4;5;6;7;8;1.24;DV410")) << true;
+    QTest::newRow("motor change") << feed(answer("S;0;1;6;3;4;5;6;7;8;1.23;DV410")) << true;
+    QTest::newRow("same drive again") << feed(status("DV410", 0x80000000)) << false;
+    QTest::newRow("a status answer with a changed character")
+        << feed(answer("S;0;1;G;3;4;5;6;7;8;1.23;DV730")) << false;
+    QTest::newRow("an answer of another kind") << feed(answer("IO;1")) << false;
+}
+
+void TestLink::connectionNumber()
+{
+    QFETCH(RigStep, event);
+    QFETCH(bool, changes);
+    Rig r;
+    r.activeTag = QStringLiteral("0");
+    const quint64 before = r.link.drive().connection();
+    r.start();
+    QVERIFY(r.link.drive().connection() != before);  // the first open is a connection too
+    r.line.feed(status("DV410"));  // model 2: motor code 0, version 1.23
+    QVERIFY(r.link.drive().identified());
+    QCOMPARE(r.link.drive().family(), std::optional<Family>(Family::DV410));
+    const quint64 known = r.link.drive().connection();
+    QSignalSpy spy(&r.link.drive(), &DriveOnLine::connectionChanged);
+    event(r);
+    QCOMPARE(r.link.drive().connection() != known, changes);
+    QCOMPARE(spy.isEmpty(), !changes);
+    QCOMPARE(r.prompt.pending(), 0);
 }
 
 void TestLink::fieldsAndTable()

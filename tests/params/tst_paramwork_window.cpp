@@ -49,6 +49,10 @@ private Q_SLOTS:
     void questionsBeforeEditsAreLost();
     void resetAndNonDefaultList();
     void familyQuestionHeldOpen_data();
+    void anotherDriveNeedsARead_data();
+    void compareClearedWhenTheDriveChanges_data();
+    void compareClearedWhenTheDriveChanges();
+    void anotherDriveNeedsARead();
     void familyQuestionHeldOpen();
 
 private:
@@ -387,6 +391,107 @@ void TestParamWorkWindow::familyQuestionHeldOpen()
     feed(frames::readBlock(50, 89));
     QVERIFY(editor()->CmdRW[0]->isEnabled());
     QVERIFY(editor()->CmdRW[1]->isEnabled());
+    QCOMPARE(rig->prompt.pending(), 0);
+}
+
+void TestParamWorkWindow::anotherDriveNeedsARead_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("another port") << "port";
+    QTest::newRow("the device lost and back") << "device";
+    QTest::newRow("another motor on the line") << "motor";
+    QTest::newRow("during the motor question") << "question";
+}
+
+void TestParamWorkWindow::anotherDriveNeedsARead()
+{
+    // Values read from one drive are never written to another: after the drive on the line may
+    // have changed, Export waits for a read from it, even one of the same family and motor.
+    QFETCH(QString, how);
+    start();
+    readAll();
+    const int motor = 7;  // DV410 motor code 1
+    if (how == QLatin1String("port")) {
+        rig->prompt.answerText(QStringLiteral("2"));
+        window->mnuSystem1[0]->trigger();
+        QCOMPARE(rig->line.device, QStringLiteral("/dev/ttyS1"));
+        feed(frames::status("DV410", 0, motor));
+    } else if (how == QLatin1String("device")) {
+        rig->line.loseDevice();
+        for (int i = 0; i < 20 && !rig->line.isOpen(); ++i)
+            rig->link.tick();
+        QVERIFY(rig->line.isOpen());
+        feed(frames::status("DV410", 0, motor));
+    } else if (how == QLatin1String("motor")) {
+        feed(frames::status("DV410", 0, 12));  // motor code 2
+    } else {
+        // The file's motor differs from the drive's: the question is open while the line
+        // changes; Yes then writes nothing.
+        editor()->TxtPrm[65]->setText(QStringLiteral("12"));
+        rig->prompt.answer(Prompt::Answer::Yes);
+        rig->prompt.onShow = [&](const ScriptedPrompt::Shown &) {
+            rig->prompt.onShow = nullptr;
+            rig->line.loseDevice();
+            for (int i = 0; i < 40; ++i)
+                rig->link.tick();
+            feed(frames::status("DV410", 0, motor));
+        };
+        rig->prompt.answer(Prompt::Answer::Ok);
+        editor()->CmdRW[1]->click();
+        QCOMPARE(rig->prompt.texts().last(),
+                 QStringLiteral("The drive on the line changed while the question was open. "
+                                "Nothing was written."));
+    }
+    QVERIFY(!editor()->CmdRW[1]->isEnabled());
+    QVERIFY(!editor()->LblNotRead->isHidden());
+    QTest::keyClick(editor(), Qt::Key_F5);
+    for (int i = 0; i < 6; ++i) {
+        if (!rig->link.waiting())
+            break;
+        feed(sent() == "S" ? frames::status("DV410", 0, motor) : frames::answer(sent()));
+    }
+    QVERIFY(!anyWrite());
+    QCOMPARE(rig->prompt.pending(), 0);
+}
+
+void TestParamWorkWindow::compareClearedWhenTheDriveChanges_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("family") << "family";
+    QTest::newRow("port") << "port";
+    QTest::newRow("status poll lost") << "lost";
+}
+
+void TestParamWorkWindow::compareClearedWhenTheDriveChanges()
+{
+    // A comparison with the drive belongs to that drive: once another may be on the line, its
+    // rows go, with a line saying why, and nothing of it can be copied into the editor.
+    QFETCH(QString, change);
+    start();
+    compare()->setSources(Source::Editor, Source::Drive);
+    compare()->CmdCompare->click();
+    feed(frames::status("DV410", 0, 7));
+    feed(frames::readBlock(0, 49));
+    feed(frames::readBlock(50, 79));
+    QCOMPARE(compare()->rows().size(), 50);
+    if (change == QLatin1String("family")) {
+        feed(frames::status("DV730", 0, 256));
+    } else if (change == QLatin1String("port")) {
+        rig->prompt.answerText(QStringLiteral("2"));
+        window->mnuSystem1[0]->trigger();
+    } else {
+        for (int i = 0; i < 16; ++i)
+            rig->link.tick();
+    }
+    QVERIFY(compare()->rows().isEmpty());
+    QCOMPARE(compare()->GrdRows->rowCount(), 0);
+    QCOMPARE(compare()->LblStatus->text(),
+             QStringLiteral("The drive on the line changed, so the comparison was cleared. "
+                            "Compare again."));
+    const QString before = editor()->TxtPrm[3]->text();
+    compare()->GrdRows->selectAll();
+    compare()->CmdCopy->click();
+    QCOMPARE(editor()->TxtPrm[3]->text(), before);
     QCOMPARE(rig->prompt.pending(), 0);
 }
 

@@ -329,6 +329,7 @@ void TestTransfer::yesKeepsOneRequestOutstanding()
 
 void TestTransfer::badMotorTypeRefusesWrite()
 {
+    readAll();  // a write is only for the drive the values were read from
     for (bool english : {true, false}) {
         rig->g.LanguageMode = english ? QStringLiteral("English") : QStringLiteral("Japanese");
         rig->editor.text[65] = QStringLiteral("300");

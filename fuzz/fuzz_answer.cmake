@@ -1,0 +1,1 @@
+ktv_add_fuzzer(fuzz_answer fuzz_answer.cpp ktv_link)
