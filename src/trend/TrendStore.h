@@ -20,7 +20,7 @@ struct DriveMark
 
 // Everything the recorder has kept: one series per answer kind, and which drive they came from.
 // Memory is fixed by the capacity, taken once: with the default, each series holds 2^20 samples
-// (24 h at 12 answers a second each, more than a 9600-baud line carries), in about 68 MiB.
+// (24 h at 12 answers a second each, more than a 9600-baud line carries), in about 76 MiB.
 class TrendStore
 {
 public:
