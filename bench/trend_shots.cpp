@@ -14,6 +14,7 @@
 #include "TrendWindow.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QMdiSubWindow>
 #include <QScreen>
@@ -50,6 +51,7 @@ int main(int argc, char *argv[])
     settings.language = language;
     program.window().show();
     program.startUp(settings);
+    program.window().resize(1260, 980);
     QTest::qWait(1500);
 
     trend::TrendParts *trend = program.trend();
@@ -68,8 +70,10 @@ int main(int argc, char *argv[])
     trend->recorder().setRecording(true, QDateTime::currentMSecsSinceEpoch());
     program.window().showWork(w);
     if (QMdiSubWindow *sub = program.window().subWindowOf(w))
-        sub->resize(980, 600);
-    w->view().setSpan(seconds * 1000 > 300'000 ? 600'000 : 300'000);
+        sub->setGeometry(10, 10, 1200, 640);
+    const qint64 span = seconds * 1000 > 300'000 ? 600'000 : 300'000;
+    w->view().setSpan(span);
+    w->CboSpan->setCurrentIndex(w->CboSpan->findData(span));
 
     // Servo on, then jog forward and back in turns of 8 s with pauses.
     drive.setInput(0, true);
@@ -85,8 +89,8 @@ int main(int argc, char *argv[])
 
     // Cursors on the last jog, then the picture of the screen.
     const qint64 newest = trend->store().lastTime();
-    w->view().cursorA = newest - 20'000;
-    w->view().cursorB = newest - 12'000;
+    w->view().cursorA = newest - 14'000;
+    w->view().cursorB = newest - 6'000;
     w->plot()->update();
     QTest::qWait(500);
     QApplication::primaryScreen()->grabWindow(0).save(out + QStringLiteral("/recorder-") +

@@ -323,10 +323,7 @@ QByteArray traceSvg(const TrendStore &store, const QList<int> &chans, qint64 t0,
         const double hi = c.isFlag() ? 1 : all.any ? all.hi : 1;
         const double range = hi > lo ? hi - lo : 1;
         auto y = [&](double v) { return top + rowHeight - 4 - (v - lo) / range * (rowHeight - 8); };
-        QString name = channelName(c, english, dv730);
-        const QString unit = channelUnit(c, english);
-        if (!unit.isEmpty())
-            name += QStringLiteral(" [%1]").arg(unit);
+        const QString name = channelTitle(c, english, dv730);
         svg += QStringLiteral(
                    "<rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\" fill=\"none\" "
                    "stroke=\"#bbb\"/>\n<text x=\"4\" y=\"%5\">%6</text>\n"
@@ -357,9 +354,11 @@ QByteArray traceSvg(const TrendStore &store, const QList<int> &chans, qint64 t0,
                         .arg(y(s.hi), 0, 'f', 1);
             penDown = true;
         }
-        svg += QStringLiteral("<path d=\"%1\" fill=\"none\" stroke=\"%2\" stroke-width=\"1\"/>\n")
-                   .arg(path, QLatin1String(colours[k % 8]))
-                   .toUtf8();
+        if (!path.isEmpty())
+            svg +=
+                QStringLiteral("<path d=\"%1\" fill=\"none\" stroke=\"%2\" stroke-width=\"1\"/>\n")
+                    .arg(path, QLatin1String(colours[k % 8]))
+                    .toUtf8();
     }
     if (mark >= t0 && mark < t1) {
         const double mx = left + double(mark - t0) * plotW / span;

@@ -93,6 +93,16 @@ QString channelUnit(const Channel &c, bool english)
     }
 }
 
+QString channelTitle(const Channel &c, bool english, bool dv730)
+{
+    const QString name = channelName(c, english, dv730);
+    const QString unit = channelUnit(c, english);
+    if (unit.isEmpty() ||
+        (unit == QLatin1String("%") && (name.contains(u'%') || name.contains(u'％'))))
+        return name;
+    return QStringLiteral("%1 [%2]").arg(name, unit);
+}
+
 QStringList defaultChannelKeys()
 {
     return {QStringLiteral("speed"), QStringLiteral("torque"), QStringLiteral("deviation"),

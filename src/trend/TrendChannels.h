@@ -38,6 +38,8 @@ int channelIndex(const QString &key);  // -1 when unknown
 // Names as the status display and the I/O monitor show them (the I/O names follow the family).
 QString channelName(const Channel &c, bool english, bool dv730);
 QString channelUnit(const Channel &c, bool english);
+// Name and unit as shown: "Torque [%]", but "ﾄﾙｸ％" where the name says its unit already.
+QString channelTitle(const Channel &c, bool english, bool dv730);
 // Keys of the channels a fresh recorder shows.
 QStringList defaultChannelKeys();
 

@@ -90,11 +90,7 @@ QByteArray csvHead(const QList<DriveMark> &drives, const QList<int> &chans, bool
     for (int ch : chans) {
         const Channel &c = channels().at(ch);
         keys += ',' + c.key.toLatin1();
-        QString name = channelName(c, english, dv730);
-        const QString unit = channelUnit(c, english);
-        if (!unit.isEmpty())
-            name += QStringLiteral(" [%1]").arg(unit);
-        names += ',' + quoted(name);
+        names += ',' + quoted(channelTitle(c, english, dv730));
     }
     return out + keys + '\n' + names + '\n';
 }

@@ -19,6 +19,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QSpinBox>
+#include <QTimer>
 #include <QUrl>
 
 namespace trend {
@@ -88,29 +89,22 @@ TrendParts::TrendParts(DriveLink &link, Prompt &prompt, const Host &host)
         });
     }
 
-    // The title strip's note of the last flight record.
+    // The title strip's note of the last flight record: over the clock for a while, as the strip's
+    // other notices are; its tooltip keeps the whole folder.
     m_note = new QLabel(host.titleStrip);
     m_note->setObjectName(QStringLiteral("LblFlightRecord"));
+    m_note->setAutoFillBackground(true);
+    m_note->setStyleSheet(QStringLiteral("background: #ffd7d7; color: #800000"));
     m_note->hide();
+    m_noteTimer.setSingleShot(true);
+    m_noteTimer.setInterval(30'000);
+    connect(&m_noteTimer, &QTimer::timeout, m_note, &QWidget::hide);
     connect(&m_flight, &FlightRecorder::saved, this, [this](const QString &folder) {
         actOpenFlight->setEnabled(true);
-        if (!m_note->parentWidget())
-            return;
-        m_note->setText(trendText(TrendText::FlightSaved, m_english).arg(folder));
-        m_note->setToolTip(folder);
-        m_note->setStyleSheet(QStringLiteral("color: #a00000"));
-        const QWidget *strip = m_note->parentWidget();
-        m_note->setGeometry(4, strip->height() - 18, strip->width() - 8, 16);
-        m_note->show();
-        m_note->raise();
+        showNote(trendText(TrendText::FlightSaved, m_english).arg(folder), folder);
     });
     connect(&m_flight, &FlightRecorder::failed, this, [this](const QString &reason) {
-        if (!m_note->parentWidget())
-            return;
-        m_note->setText(trendText(TrendText::FlightFailed, m_english).arg(reason));
-        const QWidget *strip = m_note->parentWidget();
-        m_note->setGeometry(4, strip->height() - 18, strip->width() - 8, 16);
-        m_note->show();
+        showNote(trendText(TrendText::FlightFailed, m_english).arg(reason), reason);
     });
     connect(&link, &DriveLink::ticked, this, [this] {
         const qint64 now = QDateTime::currentMSecsSinceEpoch();
@@ -135,6 +129,22 @@ void TrendParts::applyCaptions(bool english)
     actFlightSettings->setText(trendText(TrendText::MenuFlightSettings, english));
     actOpenFlight->setText(trendText(TrendText::MenuOpenFlightFolder, english));
     m_windowEntry->setText(trendText(TrendText::WindowTitle, english));
+}
+
+void TrendParts::showNote(const QString &text, const QString &tip)
+{
+    QWidget *strip = m_note->parentWidget();
+    if (!strip)
+        return;
+    const QWidget *clock = strip->findChild<QWidget *>(QStringLiteral("LblDateTime"));
+    m_note->setGeometry(clock ? clock->geometry() : QRect(0, 0, strip->width(), 18));
+    m_note->setFont(clock ? clock->font() : strip->font());
+    // The folder's own name is what tells records apart: the start of the path gives way.
+    m_note->setText(m_note->fontMetrics().elidedText(text, Qt::ElideMiddle, m_note->width() - 4));
+    m_note->setToolTip(tip);
+    m_note->show();
+    m_note->raise();
+    m_noteTimer.start();
 }
 
 void TrendParts::flightSettings()

@@ -6,6 +6,7 @@
 #include "TrendStore.h"
 
 #include <QObject>
+#include <QTimer>
 #include <functional>
 
 class DriveLink;
@@ -54,6 +55,7 @@ public:
 
 private:
     void flightSettings();
+    void showNote(const QString &text, const QString &tip);
 
     DriveLink &m_link;
     Prompt &m_prompt;
@@ -64,6 +66,7 @@ private:
     FlightRecorder m_flight;
     TrendWindow *m_window = nullptr;
     QLabel *m_note = nullptr;
+    QTimer m_noteTimer;
     QAction *m_windowEntry = nullptr;
     bool m_english = true;
 };

@@ -175,10 +175,7 @@ void paintTrend(QPainter &p, const QRect &r, const TrendStore &store, const Tren
         };
 
         // Name, unit, range and the cursor values.
-        QString name = channelName(c, pic.english, dv730);
-        const QString unit = channelUnit(c, pic.english);
-        if (!unit.isEmpty())
-            name += QStringLiteral(" [%1]").arg(unit);
+        const QString name = channelTitle(c, pic.english, dv730);
         QString values;
         if (pic.cursorA)
             values +=
@@ -230,6 +227,10 @@ void paintTrend(QPainter &p, const QRect &r, const TrendStore &store, const Tren
                     lines.append(QLine(prevX, prevHi, px, yLo));  // rising
                 } else if (yHi > prevLo) {
                     lines.append(QLine(prevX, prevLo, px, yHi));  // falling
+                } else if (px > prevX + 1) {
+                    // Level across columns without samples.
+                    const int level = std::max(yHi, prevHi);
+                    lines.append(QLine(prevX, level, px, level));
                 }
             }
             strokes.append(QRect(px, yHi, 1, yLo - yHi + 1));

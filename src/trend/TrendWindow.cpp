@@ -177,11 +177,7 @@ void TrendWindow::fillChannelNames()
     for (int row = 0; row < LstChannels->count(); ++row) {
         QListWidgetItem *item = LstChannels->item(row);
         const Channel &c = channels().at(item->data(Qt::UserRole).toInt());
-        QString name = channelName(c, m_english, m_dv730);
-        const QString unit = channelUnit(c, m_english);
-        if (!unit.isEmpty())
-            name += QStringLiteral(" [%1]").arg(unit);
-        item->setText(name);
+        item->setText(channelTitle(c, m_english, m_dv730));
     }
 }
 
