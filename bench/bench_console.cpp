@@ -3,6 +3,8 @@
 // its own exchanges (the characters on the line / 960 per second). A restore polls the status
 // while the drive stores the values, so its wire time covers the drive's EEPROM time (reported).
 // The drive runs in this process behind a pseudo-terminal that paces its answers.
+// The backup reads every parameter block twice: its read phase (first block request to the end
+// of the last block answer) is reported against the wire time of one read of both blocks.
 //   bench_console KTV410_BINARY [rounds]
 #include "ParamFile.h"
 #include "PtyHost.h"
@@ -29,7 +31,15 @@ double median(QList<double> v)
 
 struct Figure
 {
-    QList<double> ms, wireMs, eepromMs;
+    QList<double> ms, wireMs, eepromMs, readMs, oneReadWireMs;
+};
+
+// One exchange as the drive saw it: when the request had arrived, and its characters.
+struct Exchange
+{
+    double atMs;
+    QByteArray command;
+    qint64 requestChars, answerChars;
 };
 
 }  // namespace
@@ -54,10 +64,15 @@ int main(int argc, char *argv[])
         return 1;
     }
     qint64 chars = 0;
+    QElapsedTimer clock;
+    clock.start();
+    QList<Exchange> exchanges;
     // Request frame: STX "99;" command EOT; the answer comes framed.
     QObject::connect(&drive, &SimDrive::exchanged,
                      [&](const QByteArray &command, const QByteArray &answer) {
                          chars += command.size() + 5 + answer.size();
+                         exchanges << Exchange{double(clock.nsecsElapsed()) / 1e6, command,
+                                               command.size() + 5, answer.size()};
                      });
     // The drive's EEPROM time, sampled every millisecond.
     qint64 eepromMs = 0;
@@ -77,6 +92,7 @@ int main(int argc, char *argv[])
     const auto command = [&](const QStringList &args, Figure &f) {
         chars = 0;
         eepromMs = 0;
+        exchanges.clear();
         QProcess p;
         p.setWorkingDirectory(dir.path());
         QElapsedTimer t;
@@ -96,6 +112,23 @@ int main(int argc, char *argv[])
         f.ms << ms;
         f.wireMs << chars / 0.960;
         f.eepromMs << double(eepromMs);
+        // The read phase: from the first block request to the end of the last block answer
+        // (the drive starts an answer after the request's wire time, then paces it).
+        const Exchange *first = nullptr;
+        const Exchange *last = nullptr;
+        qint64 oneRead[2] = {0, 0};
+        for (const Exchange &e : exchanges) {
+            if (!e.command.startsWith("R;"))
+                continue;
+            if (!first)
+                first = &e;
+            last = &e;
+            oneRead[e.command == "R;01" ? 1 : 0] = e.requestChars + e.answerChars;
+        }
+        if (first && last) {
+            f.readMs << last->atMs + (last->requestChars + last->answerChars) / 0.960 - first->atMs;
+            f.oneReadWireMs << (oneRead[0] + oneRead[1]) / 0.960;
+        }
         return true;
     };
 
@@ -121,6 +154,9 @@ int main(int argc, char *argv[])
     }
     std::printf("backup_ms %.0f backup_wire_ms %.0f backup_ratio %.3f\n", median(backup.ms),
                 median(backup.wireMs), median(backup.ms) / median(backup.wireMs));
+    std::printf("double_read_ms %.0f one_read_wire_ms %.0f double_read_ratio %.3f\n",
+                median(backup.readMs), median(backup.oneReadWireMs),
+                median(backup.readMs) / median(backup.oneReadWireMs));
     std::printf("restore_ms %.0f restore_wire_ms %.0f restore_eeprom_ms %.0f restore_ratio %.3f\n",
                 median(restore.ms), median(restore.wireMs), median(restore.eepromMs),
                 median(restore.ms) / median(restore.wireMs));

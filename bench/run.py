@@ -257,6 +257,9 @@ def main():
     rows.append(("`ktv410 backup` at 9600 baud, whole command (time / wire time)",
                  f"{con['backup_ms']:.0f} ms / {con['backup_wire_ms']:.0f} ms = "
                  f"{con['backup_ratio']:.3f}", "(reported)"))
+    rows.append(("Its double read of both blocks against one read's wire time",
+                 f"{con['double_read_ms']:.0f} ms / {con['one_read_wire_ms']:.0f} ms = "
+                 f"{con['double_read_ratio']:.3f}", "<= 2.2"))
     rows.append(("`ktv410 restore` (one value changed) at 9600 baud, whole command",
                  f"{con['restore_ms']:.0f} ms / {con['restore_wire_ms']:.0f} ms = "
                  f"{con['restore_ratio']:.3f}, drive's EEPROM time {con['restore_eeprom_ms']:.0f} ms",

@@ -107,46 +107,42 @@ int findDrives(const QStringList &paths)
     return found.isEmpty() ? 1 : 0;
 }
 
-}  // namespace
-
-// Options that never open a window; they must work without a display (over ssh, in a script).
-bool consoleOnly(int argc, char *argv[])
+void nameApplication()
 {
-    // `ktv410 <command> ...`: the console commands.
-    if (argc > 1 && console::commandOf(QString::fromLocal8Bit(argv[1])))
-        return true;
-    if (argc > 1 && trend::isRecordCommand({QString::fromLocal8Bit(argv[1])}))
-        return true;
-    for (int i = 1; i < argc; ++i) {
-        const QByteArray a(argv[i]);
-        if (a == "--set-maintenance-key" || a == "--find" || a == "--help" || a == "-h" ||
-            a == "--help-all" || a == "--version" || a == "-v")
-            return true;
-    }
-    return false;
-}
-
-int main(int argc, char *argv[])
-{
-    std::unique_ptr<QCoreApplication> application =
-        consoleOnly(argc, argv) ? std::make_unique<QCoreApplication>(argc, argv)
-                                : std::make_unique<QApplication>(argc, argv);
-    QCoreApplication &app = *application;
     QCoreApplication::setOrganizationName(QStringLiteral("KTV-410"));
     QCoreApplication::setApplicationName(QStringLiteral("ktv410"));
     QCoreApplication::setApplicationVersion(QStringLiteral(KTV_VERSION));
+}
 
-    const QStringList args = QCoreApplication::arguments().mid(1);
-    if (console::isConsoleCommand(args))
-        return console::runConsole(args);
-    if (trend::isRecordCommand(args))
-        return trend::runRecord(args);
+}  // namespace
+
+int main(int argc, char *argv[])
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+
+    // `ktv410 <word> ...`: a console command, good or not. It never needs a display, so the
+    // window platform is never loaded for it; a wrong word is a usage error (status 2).
+    if (trend::isRecordCommand(arguments.mid(1))) {
+        QCoreApplication app(argc, argv);
+        nameApplication();
+        return trend::runRecord(arguments.mid(1));
+    }
+    if (console::isConsoleLine(arguments.mid(1))) {
+        QCoreApplication app(argc, argv);
+        nameApplication();
+        return console::runConsole(arguments.mid(1));
+    }
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("Set-up and monitoring tool for DV410/DV730 servo drives."));
-    parser.addHelpOption();
-    parser.addVersionOption();
+    parser.setApplicationDescription(QStringLiteral(
+        "Set-up and monitoring tool for DV410/DV730 servo drives.\n\n"
+        "Console commands (no display needed; `ktv410 <command> --help` for each):\n"
+        "  status, backup FILE, restore FILE, compare A B, capture --out FILE, alarms,\n"
+        "  snapshot DIR, help (the whole console usage and exit statuses)."));
+    const QCommandLineOption helpOption = parser.addHelpOption();
+    const QCommandLineOption versionOption = parser.addVersionOption();
     QCommandLineOption portOption(
         QStringLiteral("port"),
         QStringLiteral("Serial port to open: a number n (/dev/ttyS{n-1}) or a device path."),
@@ -173,7 +169,41 @@ int main(int argc, char *argv[])
     parser.addPositionalArgument(QStringLiteral("path"),
                                  QStringLiteral("With --find: more device paths to try."),
                                  QStringLiteral("[path...]"));
-    parser.process(app);
+    // Read before any application exists: what needs no window must not load the platform.
+    const bool parsed = parser.parse(arguments);
+    const bool simulate = parser.isSet(simulateOption);
+    const QStringList positional = parser.positionalArguments();
+    SimDrive::Family family = SimDrive::Family::DV730;
+    const bool badFamily =
+        simulate &&
+        (positional.size() > 1 ||
+         (positional.size() == 1 && !SimDrive::parseFamily(positional.first(), &family)));
+    const bool unexpected = !simulate && !parser.isSet(findOption) && !positional.isEmpty();
+    const bool windowless = !parsed || badFamily || unexpected || parser.isSet(helpOption) ||
+                            parser.isSet(QStringLiteral("help-all")) ||
+                            parser.isSet(versionOption) || parser.isSet(keyOption) ||
+                            parser.isSet(findOption);
+    std::unique_ptr<QCoreApplication> application =
+        windowless ? std::make_unique<QCoreApplication>(argc, argv)
+                   : std::make_unique<QApplication>(argc, argv);
+    QCoreApplication &app = *application;
+    nameApplication();
+    if (!parsed) {
+        std::fprintf(stderr, "ktv410: %s (ktv410 --help)\n", qPrintable(parser.errorText()));
+        return 2;
+    }
+    if (parser.isSet(helpOption) || parser.isSet(QStringLiteral("help-all")))
+        parser.showHelp(0);
+    if (parser.isSet(versionOption))
+        parser.showVersion();
+    if (unexpected) {
+        std::fprintf(stderr, "Unexpected argument: %s\n", qPrintable(positional.first()));
+        return 2;
+    }
+    if (badFamily) {
+        std::fputs("--simulate takes one family: DV410 or DV730.\n", stderr);
+        return 2;
+    }
 
     if (parser.isSet(keyOption))
         return setMaintenanceKey();
@@ -192,19 +222,7 @@ int main(int argc, char *argv[])
     // serial code opens like any port.
     std::unique_ptr<SimDrive> simDrive;
     std::unique_ptr<PtyHost> simHost;
-    const bool simulate = parser.isSet(simulateOption);
-    const QStringList positional = parser.positionalArguments();
-    if (!simulate && !positional.isEmpty()) {
-        std::fprintf(stderr, "Unexpected argument: %s\n", qPrintable(positional.first()));
-        return 2;
-    }
     if (simulate) {
-        SimDrive::Family family = SimDrive::Family::DV730;
-        if (positional.size() > 1 ||
-            (positional.size() == 1 && !SimDrive::parseFamily(positional.first(), &family))) {
-            std::fputs("--simulate takes one family: DV410 or DV730.\n", stderr);
-            return 2;
-        }
         simDrive = std::make_unique<SimDrive>(family);
         simHost = std::make_unique<PtyHost>(*simDrive);
         QString error;

@@ -6,9 +6,19 @@
 // Reading and saving the program's small files (parameter sets, waveform records).
 namespace fileio {
 
+// What stands at a save's target when it is not a regular file (a link counts as what it
+// points to). Saving there is refused: the atomic rename would put a file in place of a device,
+// a pipe or a socket.
+enum class Target { Absent, RegularFile, Folder, Device, Pipe, Socket, Other };
+Target targetKind(const QString &path);
+// Why a save onto that target is refused, in English or Japanese; empty for a target a save may
+// replace (none, or a regular file).
+QString refusalText(Target target, bool english);
+
 // Replaces path with bytes atomically: on failure any existing file stays as it was, and error
-// (when given) says why.
-bool writeAtomically(const QString &path, const QByteArray &bytes, QString *error = nullptr);
+// (when given) says why, in English or Japanese. Only a regular file is ever replaced.
+bool writeAtomically(const QString &path, const QByteArray &bytes, QString *error = nullptr,
+                     bool english = true);
 
 struct Head
 {

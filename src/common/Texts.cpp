@@ -212,6 +212,11 @@ constexpr Entry kTexts[] = {
     {TextId::WriteDriveChanged,
      u"The drive on the line changed while the question was open. Nothing was written.",
      u"確認中に接続中のサーボが変わりました。書込みは行っていません。"},
+    {TextId::TransferDriveChanged,
+     u"The drive on the line changed during the parameter transfer. The transfer was stopped: "
+     u"read the parameters again.",
+     u"パラメータ転送中に接続中のサーボが変わりました。転送を中止しました。パラメータを読み出し"
+     u"直してください。"},
     {TextId::AnswerRefused, u"refused", u"拒否"},
     {TextId::AnswerUnknown, u"unknown command", u"未知のコマンド"},
     // Parameter work tools: compare, edit marks, journal, defaults, search
@@ -366,85 +371,6 @@ constexpr Entry kTexts[] = {
     {TextId::UsageNeedsFamily, u"Comparing defaults with defaults needs --family.",
      u"defaults 同士の比較には --family が必要です。"},
     {TextId::UsageHint, u" (ktv410 help)", u"（ktv410 help）"},
-    {TextId::Help,
-     u"Usage: ktv410 <command> --port N|PATH [options]\n"
-     u"\n"
-     u"Service work without a display. Results go to standard output, progress to standard\n"
-     u"error when it is a terminal, and every failure prints one line saying what and why.\n"
-     u"\n"
-     u"Commands:\n"
-     u"  status [--json]       family, versions, motor model, status rows, alarms and I/O\n"
-     u"  backup FILE           read all parameters and save them as a parameter file\n"
-     u"  restore FILE [--dry-run] [--accept-motor-type]\n"
-     u"                        check the file, show what changes against the drive, write it,\n"
-     u"                        read back and compare; --dry-run writes nothing. As in the\n"
-     u"                        editor, only parameters 0..49 are written outside maintenance\n"
-     u"                        mode; differences from 50 up are listed as not written\n"
-     u"  compare A B [--family DV410|DV730]\n"
-     u"                        A and B are each a FILE, drive or defaults (write ./drive for a\n"
-     u"                        file of that name); one line per difference; --family names\n"
-     u"                        the family when the drive is not involved\n"
-     u"  capture --out FILE [--csv] [capture settings] [--timeout S]\n"
-     u"                        arm a capture, wait for the trigger and save the record\n"
-     u"  alarms [--clear]      the alarm histories; --clear clears them afterwards\n"
-     u"  snapshot DIR [--capture [capture settings] [--timeout S]]\n"
-     u"                        a new folder inside DIR with the parameter file, status, I/O,\n"
-     u"                        alarm histories, the capture and report.html\n"
-     u"  help                  this text\n"
-     u"\n"
-     u"  --port N|PATH         serial port number N (/dev/ttyS{N-1}) or a device path\n"
-     u"\n"
-     u"Capture settings:\n"
-     u"  --trigger speed|torque|status|manual                    (default speed)\n"
-     u"  --edge forward-up|forward-down|reverse-up|reverse-down  (default forward-up)\n"
-     u"  --time-base 2|4|8|20  milliseconds per sample            (default 2)\n"
-     u"  --status-bit brake|trq-lmt|spd-lmt|pos-ovr|in-pos       (default brake)\n"
-     u"  --position 0..30      trigger position                   (default 15)\n"
-     u"  --timeout S           seconds to wait for the record     (default 60)\n"
-     u"  --csv                 save the record as CSV instead of the binary form\n"
-     u"\n"
-     u"Exit status: 0 done, 1 differences found (compare, restore --dry-run), 2 usage,\n"
-     u"3 link failure (port missing, in use, no answer), 4 refused (file, value, motor type,\n"
-     u"drive refusal). A capture that gets no record within --timeout ends with 3.\n",
-     u"使い方: ktv410 <コマンド> --port N|PATH [オプション]\n"
-     u"\n"
-     u"画面なしで保守作業を行います。結果は標準出力に、進行状況は端末のときだけ標準エラーに\n"
-     u"出力します。失敗したときは理由を1行で表示します。\n"
-     u"\n"
-     u"コマンド:\n"
-     u"  status [--json]       系列、バージョン、モータ型式、動作状態、アラーム、入出力\n"
-     u"  backup FILE           全パラメータを読み出してパラメータファイルに保存\n"
-     u"  restore FILE [--dry-run] [--accept-motor-type]\n"
-     u"                        ファイルを確認し、ドライブとの違いを表示して書込み、\n"
-     u"                        読み戻して比較します。--dry-run では書込みません。エディタと\n"
-     u"                        同じく、メンテナンスモード以外ではパラメータ 0～49 だけを\n"
-     u"                        書込み、50 以降の違いは書込まない値として表示します\n"
-     u"  compare A B [--family DV410|DV730]\n"
-     u"                        A と B はファイル、drive、defaults のいずれか（その名前の\n"
-     u"                        ファイルは ./drive のように指定）。違いを1行ずつ表示。\n"
-     u"                        ドライブを使わないときは --family で系列を指定\n"
-     u"  capture --out FILE [--csv] [波形設定] [--timeout S]\n"
-     u"                        波形を取込み、トリガを待って記録を保存\n"
-     u"  alarms [--clear]      アラーム履歴。--clear で表示後にクリア\n"
-     u"  snapshot DIR [--capture [波形設定] [--timeout S]]\n"
-     u"                        DIR の中に新しいフォルダを作り、パラメータファイル、状態、\n"
-     u"                        入出力、アラーム履歴、波形、report.html を保存\n"
-     u"  help                  この説明\n"
-     u"\n"
-     u"  --port N|PATH         シリアルポート番号 N（/dev/ttyS{N-1}）またはデバイスパス\n"
-     u"\n"
-     u"波形設定:\n"
-     u"  --trigger speed|torque|status|manual                    （既定 speed）\n"
-     u"  --edge forward-up|forward-down|reverse-up|reverse-down  （既定 forward-up）\n"
-     u"  --time-base 2|4|8|20  サンプル周期 ms                    （既定 2）\n"
-     u"  --status-bit brake|trq-lmt|spd-lmt|pos-ovr|in-pos       （既定 brake）\n"
-     u"  --position 0..30      トリガ位置                         （既定 15）\n"
-     u"  --timeout S           記録を待つ秒数                     （既定 60）\n"
-     u"  --csv                 バイナリ形式ではなくCSVで保存\n"
-     u"\n"
-     u"終了コード: 0 完了、1 違いあり（compare、restore --dry-run）、2 使い方の誤り、\n"
-     u"3 通信失敗（ポートなし、使用中、応答なし）、4 拒否（ファイル、値、モータ型式、\n"
-     u"ドライブの拒否）。--timeout までに波形を取込めなかったときは 3。\n"},
     {TextId::Family, u"Family", u"系列"},
     {TextId::DriveVersion, u"Drive software", u"ドライブソフト"},
     {TextId::ProgramVersion, u"Program", u"プログラム"},
@@ -500,12 +426,6 @@ constexpr Entry kTexts[] = {
     {TextId::FailDriveRefused, u"the drive refused %1.", u"ドライブが %1 を拒否しました。"},
     {TextId::FailNotParamFile, u"%1 is not a parameter file of a %2 drive.",
      u"%1 は %2 のパラメータファイルではありません。"},
-    {TextId::FailValueRefused, u"parameter %1 %2: %3", u"パラメータ %1 %2: %3"},
-    {TextId::FailMotorType,
-     u"the motor type of the file (code %1) differs from the drive's (code %2); nothing was "
-     u"written. Give --accept-motor-type to write it anyway.",
-     u"ファイルのモータ型式（コード %1）がドライブ（コード %2）と異なるため書込みませんでした。"
-     u"書き込むには --accept-motor-type を指定してください。"},
     {TextId::FailReadBack, u"after the write, %1 parameters read back differently.",
      u"書込み後の読み戻しで %1件の値が異なります。"},
     {TextId::FailNoTrigger, u"no complete record within %1 s.",

@@ -161,18 +161,19 @@ enum class TextId {
     WindowCascade,
     WindowStandardLayout,
     // Operator aids: the Stop action, jog and link indications, answer words
-    StopButton,     // the Stop button on the main window
-    StopTip,        // its tooltip, naming the key
-    StopRefused,    // the drive answered the stop with "refused"
-    NoPort,         // no serial port is open
-    LinkDown,       // the open device went away
-    JogForward,     // a forward jog runs (status answer)
-    JogReverse,     // a reverse jog runs
-    NotReadYet,     // the editor holds no values read from this drive
-    WriteNotRead,   // a write refused: the values were not read from the drive on the line
-    WriteDriveChanged,  // the drive on the line changed while the motor question was open
-    AnswerRefused,  // word after an answer with code 1
-    AnswerUnknown,  // word after an answer with code 2
+    StopButton,            // the Stop button on the main window
+    StopTip,               // its tooltip, naming the key
+    StopRefused,           // the drive answered the stop with "refused"
+    NoPort,                // no serial port is open
+    LinkDown,              // the open device went away
+    JogForward,            // a forward jog runs (status answer)
+    JogReverse,            // a reverse jog runs
+    NotReadYet,            // the editor holds no values read from this drive
+    WriteNotRead,          // a write refused: the values were not read from the drive on the line
+    WriteDriveChanged,     // the drive on the line changed while the motor question was open
+    TransferDriveChanged,  // the drive on the line changed during a read or write
+    AnswerRefused,         // word after an answer with code 1
+    AnswerUnknown,         // word after an answer with code 2
     // Parameter work tools: compare, edit marks, journal, defaults, search
     EditedCounter,  // %1 = number of edited parameters not yet written
     SourceEditor,   // names of the value sources a comparison offers
@@ -292,7 +293,6 @@ enum class TextId {
     UsageFamilyWithDrive,
     UsageNeedsFamily,
     UsageHint,  // appended to a usage line
-    Help,       // the whole help text
     // status and I/O
     Family,
     DriveVersion,
@@ -345,8 +345,6 @@ enum class TextId {
     FailNoAnswer,      // %1 port
     FailDriveRefused,  // %1 command word
     FailNotParamFile,  // %1 file, %2 family
-    FailValueRefused,  // %1 number, %2 name, %3 the check's message
-    FailMotorType,     // %1 file's motor code, %2 drive's motor code
     FailReadBack,      // %1 number of parameters that differ after the write
     FailNoTrigger,     // %1 seconds
     FailPortOpen,      // %1 port

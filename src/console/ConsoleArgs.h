@@ -17,6 +17,7 @@ enum ExitStatus : int {
     kExitUsage = 2,
     kExitLinkFailure = 3,  // port missing, in use, no answer
     kExitRefused = 4,      // file, value, motor type, drive refusal, a file that cannot be written
+    kExitPartlyWritten = 5,  // a write that ended after at least one block was acknowledged
 };
 
 enum class Command { Help, Status, Backup, Restore, Compare, Capture, Alarms, Snapshot };
@@ -25,6 +26,9 @@ std::optional<Command> commandOf(const QString &word);
 QString commandWord(Command c);
 // True when args (without the program name) start with a command word.
 bool isConsoleCommand(const QStringList &args);
+// True when args are a console command line, good or not: the first argument is a word, not an
+// option (the window program takes none before its options). Such a line never opens a window.
+bool isConsoleLine(const QStringList &args);
 
 // One side of a compare.
 struct Source
@@ -53,13 +57,16 @@ struct Options
     QString port;       // as given: a number from 1 or a path starting with "/"; empty if not given
     QString path;       // backup/restore FILE, capture --out FILE, snapshot DIR
     bool json = false;  // status
-    bool dryRun = false;            // restore
-    bool acceptMotorType = false;   // restore
-    bool clear = false;             // alarms
-    bool capture = false;           // snapshot --capture
-    std::array<Source, 2> sources;  // compare
-    QString family;                 // compare --family ("DV410"/"DV730"), else empty
-    CaptureSettings wave;           // capture, snapshot --capture
+    bool dryRun = false;               // restore
+    bool acceptMotorType = false;      // restore
+    bool clear = false;                // alarms
+    bool capture = false;              // snapshot --capture
+    std::array<Source, 2> sources;     // compare
+    QString family;                    // compare --family ("DV410"/"DV730"), else empty
+    CaptureSettings wave;              // capture, snapshot --capture
+    bool verbose = false;              // every command with the drive: each retry on stderr
+    double eepromTimeoutSeconds = 30;  // restore: the wait for the drive to store the values
+    std::optional<Command> helpFor;    // Help: the command whose own help was asked for
 };
 
 // True when the command talks to the drive (compare only when one side is the drive).
@@ -71,13 +78,16 @@ struct ParseResult
     QString error;                   // one line, in the console language, when they are not
 };
 
-// Reads args without the program name (args[0] is the command word). --help anywhere gives
-// Command::Help. Options take their value as the next argument or after "="; "--" ends the
-// options.
+// Reads args without the program name (args[0] is the command word) with one QCommandLineParser
+// for the command. --help anywhere gives Command::Help with helpFor set to the command. Options
+// take their value as the next argument or after "="; "--" ends the options. Words of a list
+// (--trigger, --family, ...) are read in either letter case.
 ParseResult parseArguments(const QStringList &args, bool english);
 
 // The line printed for a usage error: "ktv410: " + error + the hint to the help.
 QString usageLine(const QString &error, bool english);
+// The whole help (every command, option and exit status), and one command's own help.
 QString helpText(bool english);
+QString commandHelp(Command command, bool english);
 
 }  // namespace console

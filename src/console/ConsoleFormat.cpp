@@ -169,8 +169,9 @@ QString ioText(const DriveState &s, bool en)
     return out;
 }
 
-QByteArray statusJson(const DriveState &s, bool en)
+QByteArray statusJson(const DriveState &s)
 {
+    constexpr bool en = true;
     QJsonObject motor{{QStringLiteral("model"), s.modelRaw}};
     if (const auto m = motorModelOf(s.modelRaw)) {
         motor.insert(QStringLiteral("name"), m->name);

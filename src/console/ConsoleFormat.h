@@ -58,8 +58,9 @@ QString motorText(qint32 modelRaw, bool english);
 QString statusText(const DriveState &s, bool english);
 // io.txt and the rest of `status`.
 QString ioText(const DriveState &s, bool english);
-// `status --json`: one object, UTF-8, ending with a line feed.
-QByteArray statusJson(const DriveState &s, bool english);
+// `status --json`: one object, UTF-8, ending with a line feed. Names are English whatever the
+// console's language: a script reads the same keys and names everywhere.
+QByteArray statusJson(const DriveState &s);
 
 // History lines ("1  0004  Encoder Disconnection Abnormal", "2  0000  -"), numbered from 1.
 QStringList historyLines(const QList<qint32> &entries, bool maintenance, bool english);

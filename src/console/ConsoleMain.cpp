@@ -12,7 +12,8 @@ int consoleMain(const QStringList &args, bool english, QTextStream &out, QTextSt
         return kExitUsage;
     }
     if (parsed.options->command == Command::Help) {
-        out << helpText(english);
+        const auto about = parsed.options->helpFor;
+        out << (about ? commandHelp(*about, english) : helpText(english));
         out.flush();
         return kExitDone;
     }

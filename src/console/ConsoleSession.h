@@ -6,6 +6,7 @@
 #include "ParamCompare.h"
 #include "WaveRecord.h"
 
+#include <QDateTime>
 #include <QObject>
 #include <QStringList>
 #include <QTextStream>
@@ -14,7 +15,6 @@
 
 struct AppGlobals;
 class DriveLink;
-class ParamTransfer;
 class SerialLine;
 class StatusHandler;
 
@@ -28,18 +28,25 @@ class ConsolePrompt;
 class ConsoleSession : public QObject
 {
 public:
-    // The prompt answers what the windows would ask: the motor-type question by
-    // acceptMotorType, "Communication went wrong." with Retry until kMaxLost exchanges in a row
-    // are lost (then Cancel: a link failure), file dialogs with the path of the command line.
+    // The prompt answers what the windows would ask: "Communication went wrong." with Retry
+    // until kMaxLost exchanges in a row are lost (then Cancel: a link failure), file dialogs
+    // with the path of the command line.
     ConsoleSession(AppGlobals &g, SerialLine &line, QTextStream &out, QTextStream &err,
                    Progress &progress, bool english);
     ~ConsoleSession() override;
 
     int run(const Options &options);  // exit status
 
+    // SIGINT or SIGTERM (by name): the command stops at the next safe point. A parameter block
+    // on the line is finished first, no further block is sent.
+    void interrupt(const QString &signalName);
+
     // Exchanges lost one after another (no answer within the link's time-out) that end the
-    // command as a link failure.
-    static constexpr int kMaxLost = 3;
+    // command as a link failure; each is asked again before.
+    static constexpr int kMaxLost = 5;
+    // Reads of one parameter block that differ from the read before, one after another, that
+    // end the command: values are only ever taken from two reads that agree.
+    static constexpr int kMaxReadMismatch = 5;
 
 private:
     // --- link steps ----------------------------------------------------------------------------
@@ -51,14 +58,26 @@ private:
     bool readMaintenanceAlarms();  // "MALARM" (DV730 only)
     bool readIo();                 // "IO"
     bool readDrive();              // the four above, as the family has them
-    // One request of the session's own, the next on the line; true once its answer arrived.
+    // One request of the session's own, the next on the line; true once its answer arrived
+    // (its fields are then in m_answer). A lost answer is asked again, by the link's Retry or,
+    // for a routine kind the link gives up silently, by the session.
     bool ask(const QByteArray &command);
-    // Both blocks through ParamTransfer::StartRead with an in-memory editor.
+    // Several requests, each sent right after the answer to the one before (no poll between);
+    // their answers' fields are then in m_answers.
+    bool askChain(const QList<QByteArray> &commands);
+    // One parameter block ("R;0b") whose two reads differed, read again until a read agrees with
+    // the one before it (last: the latest read's values).
+    bool readBlock(int block, QList<qint32> *values, QList<qint32> last);
+    // Both blocks, each read twice and confirmed.
     bool readParams(params::ParamSet *set);
-    // ParamTransfer::StartWrite with the in-memory editor holding set, then the EEPROM wait
-    // (a status answer after the acknowledgement with bit 29 clear). Block 1 follows only in
-    // maintenance mode, as in the editor.
-    bool writeParams(const params::ParamSet &set, bool acceptMotorType);
+    // The write blocks of set (block 1 only in maintenance mode, as in the editor), built as
+    // the editor builds them, one after the other; each acknowledged block is journalled. Then
+    // the EEPROM wait: a status answer after the last acknowledgement with bit 29 clear,
+    // within eepromSeconds.
+    bool writeParams(const params::ParamSet &set, double eepromSeconds);
+    // Before a write block: when the link has started a new connection since the drive was
+    // read, the drive is read again and must hold what was read (else status 3, another drive).
+    bool confirmSameDrive();
     // An operating command ("HCL", "MHCL"): "WORD;0" done, anything else refused (status 4).
     bool sendCommand(const QByteArray &word);
     // RUN with the settings: the waveform monitor's poll with the run flag until block 8 or the
@@ -66,6 +85,10 @@ private:
     bool capture(const CaptureSettings &settings);
 
     // --- files ---------------------------------------------------------------------------------
+    // An output path that cannot be written (no folder, not writable, a device at the target):
+    // refused before anything goes on the line (status 4).
+    bool checkOutputFile(const QString &path);
+    bool checkSnapshotFolder(const QString &path);
     // The editor's load rules for the family (size, family) and, with checked, the entry checks
     // of every value: the first refusal names the parameter (status 4).
     bool loadParamFile(const QString &path, params::ParamSet *set, bool checked);
@@ -84,8 +107,11 @@ private:
 
     // Runs the event loop until done() or a failure. False after a failure.
     bool waitFor(const std::function<bool()> &done);
-    // Prints "ktv410: " + line (the first failure only) and sets the exit status.
+    // Prints "ktv410: " + line (the first failure only) and sets the exit status. During or
+    // after a write the line also says which blocks the drive acknowledged, which parameters
+    // may hold new values and how to check; status 5 when the write ended part-way.
     bool fail(int status, const QString &line);
+    QString writeReport() const;
     QString portLabel() const { return m_port; }
 
     AppGlobals &m_g;
@@ -93,7 +119,6 @@ private:
     std::unique_ptr<ConsolePrompt> m_prompt;
     std::unique_ptr<DriveLink> m_link;
     std::unique_ptr<StatusHandler> m_statusHandler;
-    std::unique_ptr<ParamTransfer> m_transfer;
     QTextStream &m_out;
     QTextStream &m_err;
     Progress &m_progress;
@@ -105,12 +130,33 @@ private:
     QStringList m_boxes;  // the in-memory editor's boxes
     DriveState m_drive;
     quint64 m_statusAnswers = 0;
+    QString m_family;      // confirmed at connect: two status answers in a row named it
+    QString m_lastFamily;  // ... until then, the last one named
+    int m_familyRun = 0;   // answers in a row that named it
+    int m_familyOff = 0;   // answers in a row since that named another family
     int m_lostInRow = 0;
-    QByteArray m_request;  // the session's own request, until the link takes it
-    QByteArray m_asked;    // ... and while it is on the line
+    bool m_verbose = false;
+    QString m_interrupted;  // the signal's name, once one arrived
+    QByteArray m_request;   // the session's own request, until the link takes it
+    QByteArray m_asked;     // ... and while it is on the line
     bool m_answered = false;
-    DriveAnswer m_answer;  // the answer to the session's own request
-    int m_writeAcks = 0;
+    QList<qint32> m_answer;          // the fields of its answer
+    QList<QByteArray> m_chain;       // requests of a chain still to go
+    QList<QList<qint32>> m_answers;  // the fields of every answer of the chain
+
+    // The write under way (restore): what the failure line reports.
+    struct WriteState
+    {
+        bool active = false;
+        QString file;
+        int blocks = 0;           // to be written
+        QList<int> acked;         // acknowledged by the drive
+        int onLine = -1;          // sent, not yet acknowledged
+        QList<int> changed;       // parameter numbers whose value the write changes
+        params::ParamSet before;  // the drive's values read before the write
+        QDateTime time;           // one journal time for every block of the write
+        quint64 connection = 0;   // the link's connection the values were read on
+    } m_write;
     QString m_activeTag;  // "3" while a capture runs
     CaptureSettings m_wave;
 };

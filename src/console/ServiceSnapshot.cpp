@@ -314,7 +314,7 @@ SnapshotResult writeSnapshot(const QString &parent, const SnapshotData &d)
     files.append({QStringLiteral("report.html"), reportHtml(d).toUtf8()});
     for (const auto &[file, bytes] : files) {
         QString why;
-        if (!fileio::writeAtomically(out.filePath(file), bytes, &why)) {
+        if (!fileio::writeAtomically(out.filePath(file), bytes, &why, en)) {
             r.error = textFor(T::WriteFailed, en).arg(out.filePath(file), why);
             return r;
         }

@@ -278,6 +278,8 @@ void DriveLink::Send()
     ResWait = 1;
     ResCnt = 0;
     ++m_sends;
+    if (m_rxBusy)
+        m_sentAfter = m_rx.size();  // what was received so far came before this request
     if (m_line.isOpen())
         m_line.write(SendBuf);
     Q_EMIT frameSent(SendBuf);
@@ -299,6 +301,7 @@ void DriveLink::receiveBytes(const QByteArray &bytes)
         receiveChar(m_rx.at(m_rxPos++));
     m_rx.clear();
     m_rxPos = 0;
+    m_sentAfter = 0;
     m_rxBusy = false;
 }
 
@@ -340,8 +343,12 @@ void DriveLink::endOfFrame()
         }
     }
     // Every answer starts with the command word of its request: only the answer to the
-    // outstanding one ends the exchange and lets the next request go.
-    if (ResWait != 1 || kind.toLatin1() != framing::kindOf(framing::commandOf(LastSend))) {
+    // outstanding one ends the exchange and lets the next request go. An answer that had
+    // arrived before that request went out (it waited behind a handler that kept a message
+    // open) cannot be its answer.
+    const bool beforeRequest = m_rxBusy && m_rxPos <= m_sentAfter;
+    if (ResWait != 1 || beforeRequest ||
+        kind.toLatin1() != framing::kindOf(framing::commandOf(LastSend))) {
         if (!isSequenceKind(kind))
             dispatch(m_answer);
         return;
@@ -388,16 +395,15 @@ void DriveLink::takeStatusTexts(const DriveAnswer &answer)
         return;
     const QString family = answer.family;
     const QString version = answer.version;
-    const quint64 connection = m_drive.connection();
-    if (family != m_g.DriveFamily || m_g.FamilyReinit == 1 || connection != m_adaptedConnection)
+    const bool adapt = family != m_g.DriveFamily || m_g.FamilyReinit == 1 ||
+                       m_drive.connection() != m_adaptedConnection;
+    // Taken before the steps run: an exchange lost while a step keeps a question open asks for
+    // the next status answer to adapt again (and so put the buttons right after the loss).
+    m_g.FamilyReinit = 0;
+    m_adaptedConnection = m_drive.connection();
+    if (adapt)
         FamilyAdapt(family);
     m_g.DriveFamily = family;
-    // An exchange lost while a step of the adaptation kept a question open has started another
-    // connection: the next status answer adapts again, and puts the buttons right for it.
-    if (m_drive.connection() == connection) {
-        m_adaptedConnection = connection;
-        m_g.FamilyReinit = 0;
-    }
     Q_EMIT softwareInfo(version, family);
 }
 

@@ -241,4 +241,5 @@ private:
     QByteArray m_rx;      // received bytes not yet fed to the frame assembly
     qsizetype m_rxPos = 0;
     bool m_rxBusy = false;
+    qsizetype m_sentAfter = 0;  // received bytes before this position predate the request
 };

@@ -8,9 +8,10 @@ QString DriveOnLine::resolveDevice(const QString &path)
     return canonical.isEmpty() ? path : canonical;
 }
 
-void DriveOnLine::bump()
+void DriveOnLine::bump(Change why)
 {
     ++m_connection;
+    m_lastChange = why;
     m_identified = false;
     Q_EMIT connectionChanged(m_connection);
 }
@@ -19,13 +20,13 @@ void DriveOnLine::opened(const QString &device)
 {
     m_device = resolveDevice(device);
     m_statusWord = 0;
-    bump();
+    bump(Change::Opened);
 }
 
 void DriveOnLine::lost()
 {
     m_statusWord = 0;
-    bump();
+    bump(Change::Lost);
 }
 
 void DriveOnLine::takeStatus(const StatusReport &s)
@@ -47,7 +48,7 @@ void DriveOnLine::takeStatus(const StatusReport &s)
         m_motor = s.model;
     }
     if (changed)
-        bump();
+        bump(Change::Identity);
     // Identified from the first answer that names the family on this connection.
     if (s.hasTexts)
         m_identified = true;

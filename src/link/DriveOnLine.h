@@ -20,6 +20,9 @@ public:
     using QObject::QObject;
 
     quint64 connection() const { return m_connection; }
+    // Why the connection last changed.
+    enum class Change { Opened, Lost, Identity };
+    Change lastChange() const { return m_lastChange; }
 
     // The device the port resolves to (a link or a number's device path followed).
     QString device() const { return m_device; }
@@ -49,9 +52,10 @@ Q_SIGNALS:
     void connectionChanged(quint64 connection);
 
 private:
-    void bump();
+    void bump(Change why);
 
     quint64 m_connection = 1;
+    Change m_lastChange = Change::Opened;
     QString m_device;
     std::optional<Family> m_family;
     QString m_familyText = QStringLiteral("H----");

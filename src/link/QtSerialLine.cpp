@@ -140,6 +140,7 @@ QtSerialLine::QtSerialLine(QObject *parent) : SerialLine(parent), m_port(new QSe
         if (!gone || !m_port->isOpen())
             return;
         m_port->close();
+        m_lock.release();
         Q_EMIT deviceLost();
     });
 }
@@ -149,13 +150,23 @@ QtSerialLine::~QtSerialLine() = default;
 SerialLine::OpenResult QtSerialLine::open(const QString &device)
 {
     if (m_port->isOpen())
-        m_port->close();
+        close();
+    // Another ktv410 on this device, under whatever name: in use, before the device is touched.
+    switch (m_lock.acquire(device)) {
+        case DeviceLock::Result::Held:
+            return OpenResult::InUse;
+        case DeviceLock::Result::NoDevice:
+            return OpenResult::NoSuchPort;
+        case DeviceLock::Result::Locked:
+            break;
+    }
     m_port->setPortName(device);
     // Open with settings every device takes, then apply ours: a setting the device refuses
     // must not make the port unusable.
     restore(*m_port, LineSettings{});
     m_port->setFlowControl(QSerialPort::NoFlowControl);
     if (!m_port->open(QIODevice::ReadWrite)) {
+        m_lock.release();
         switch (m_port->error()) {
             case QSerialPort::PermissionError:
                 return OpenResult::InUse;
@@ -185,6 +196,7 @@ SerialLine::OpenResult QtSerialLine::open(const QString &device)
 void QtSerialLine::close()
 {
     m_port->close();
+    m_lock.release();
 }
 
 bool QtSerialLine::isOpen() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DeviceLock.h"
 #include "SerialLine.h"
 
 class QSerialPort;
@@ -22,5 +23,6 @@ public:
 
 private:
     QSerialPort *m_port;
+    DeviceLock m_lock;  // held while the port is open
     QString m_settings = QStringLiteral("9600,N,8,1");
 };

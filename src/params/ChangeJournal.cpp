@@ -1,6 +1,8 @@
 #include "ChangeJournal.h"
 
+#include "EditorAccess.h"
 #include "ParamTable.h"
+#include "ParamWorkTexts.h"
 #include "Texts.h"
 
 #include <QDir>
@@ -8,6 +10,9 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStandardPaths>
+
+#include <algorithm>
+#include <limits>
 
 namespace params {
 
@@ -19,9 +24,28 @@ QString timeText(const QDateTime &time)
     return time.toOffsetFromUtc(time.offsetFromUtc()).toString(Qt::ISODateWithMs);
 }
 
-bool sameWrite(const JournalWrite &w, const QDateTime &time, const QString &family, int motor)
+bool sameWrite(const JournalWrite &a, const JournalWrite &b)
 {
-    return w.time == time && w.family == family && w.motorCode == motor;
+    return a.time == b.time && a.family == b.family && a.motorCode == b.motorCode &&
+           a.reverts == b.reverts;
+}
+
+// A value as a write logs it: upper-case hex for a hexadecimal parameter, else a decimal whole
+// number; an old value may also be "?" (unknown).
+bool readableValue(const QString &family, int n, const QString &text, bool old)
+{
+    if (old && text == QLatin1String("?"))
+        return true;
+    bool ok = false;
+    if (isHexEntry(family, tag(familyOf(family), n))) {
+        static const QRegularExpression kHex(QStringLiteral("^[0-9A-Fa-f]{1,8}$"));
+        return kHex.match(text).hasMatch();
+    }
+    static const QRegularExpression kDecimal(QStringLiteral("^-?\\d{1,10}$"));
+    if (!kDecimal.match(text).hasMatch())
+        return false;
+    const qint64 v = text.toLongLong(&ok);
+    return ok && v >= std::numeric_limits<qint32>::min() && v <= std::numeric_limits<qint32>::max();
 }
 
 }  // namespace
@@ -35,24 +59,39 @@ QString ChangeJournal::defaultPath()
 ChangeJournal::ChangeJournal(QString path) : m_path(std::move(path)) {}
 
 QString ChangeJournal::formatLine(const QDateTime &time, const QString &family, int motorCode,
-                                  const ParamChange &change)
+                                  const ParamChange &change, const QDateTime &reverts,
+                                  const QString &source)
 {
-    return QStringLiteral("%1 %2 motor=%3 block=%4 param=%5 old=%6 new=%7")
-        .arg(timeText(time), family)
-        .arg(motorCode)
-        .arg(change.block)
-        .arg(change.number, 2, 10, QLatin1Char('0'))
-        .arg(change.oldText, change.newText);
+    QString line = QStringLiteral("%1 %2 motor=%3 block=%4 param=%5 old=%6 new=%7")
+                       .arg(timeText(time), family)
+                       .arg(motorCode)
+                       .arg(change.block)
+                       .arg(change.number, 2, 10, QLatin1Char('0'))
+                       .arg(change.oldText, change.newText);
+    if (reverts.isValid())
+        line += QStringLiteral(" reverts=") + timeText(reverts);
+    if (!source.isEmpty())
+        line += QStringLiteral(" source=") + source;
+    return line;
 }
 
 bool ChangeJournal::append(const QDateTime &time, const QString &family, int motorCode,
-                           const QList<ParamChange> &changes, QString *error)
+                           const QList<ParamChange> &changes, QString *error,
+                           const QString &source)
 {
-    if (changes.isEmpty())
+    return append(JournalWrite{time, family, motorCode, changes, {}, source}, error);
+}
+
+bool ChangeJournal::append(const JournalWrite &write, QString *error)
+{
+    if (write.changes.isEmpty())
         return true;
     QByteArray bytes;
-    for (const ParamChange &c : changes)
-        bytes += formatLine(time, family, motorCode, c).toUtf8() + '\n';
+    for (const ParamChange &c : write.changes)
+        bytes +=
+            formatLine(write.time, write.family, write.motorCode, c, write.reverts, write.source)
+                .toUtf8() +
+            '\n';
 
     QDir().mkpath(QFileInfo(m_path).absolutePath());
     QFile file(m_path);
@@ -76,31 +115,60 @@ bool ChangeJournal::append(const QDateTime &time, const QString &family, int mot
     return true;
 }
 
-QList<JournalWrite> ChangeJournal::writes() const
+QList<JournalWrite> ChangeJournal::writes(int *skipped) const
 {
     QList<JournalWrite> out;
+    int bad = 0;
+    if (skipped)
+        *skipped = 0;
     QFile file(m_path);
     if (!QFileInfo(m_path).isFile() || !file.open(QIODevice::ReadOnly))
         return out;
+    // Fields after new= are optional "key=value" pairs; unknown keys are ignored.
     static const QRegularExpression kLine(QStringLiteral(
-        R"(^(\S+) (\S+) motor=(\d{1,3}) block=([01]) param=(\d\d) old=(\S+) new=(\S+)$)"));
+        R"(^(\S+) (\S+) motor=(\d{1,3}) block=([01]) param=(\d\d) old=(\S+) new=(\S+)((?: [a-z]+=\S+)*)$)"));
+    static const QRegularExpression kReverts(QStringLiteral(R"( reverts=(\S+))"));
+    static const QRegularExpression kSource(QStringLiteral(R"( source=(\S+))"));
     while (!file.atEnd()) {
         const QString line = QString::fromUtf8(file.readLine()).trimmed();
-        const auto m = kLine.match(line);
-        if (!m.hasMatch())
+        if (line.isEmpty())
             continue;
-        const QDateTime time = QDateTime::fromString(m.captured(1), Qt::ISODateWithMs);
+        const auto m = kLine.match(line);
+        if (!m.hasMatch()) {
+            ++bad;
+            continue;
+        }
+        JournalWrite w{QDateTime::fromString(m.captured(1), Qt::ISODateWithMs),
+                       m.captured(2),
+                       m.captured(3).toInt(),
+                       {},
+                       {},
+                       {}};
         const int number = m.captured(5).toInt();
         const int block = m.captured(4).toInt();
-        if (!time.isValid() || (block == 0) != (number < 50))
+        const auto r = kReverts.match(m.captured(8));
+        if (r.hasMatch())
+            w.reverts = QDateTime::fromString(r.captured(1), Qt::ISODateWithMs);
+        if (const auto src = kSource.match(m.captured(8)); src.hasMatch())
+            w.source = src.captured(1);
+        if (!w.time.isValid() || (block == 0) != (number < 50) ||
+            (r.hasMatch() && !w.reverts.isValid()) ||
+            !readableValue(w.family, number, m.captured(6), true) ||
+            !readableValue(w.family, number, m.captured(7), false)) {
+            ++bad;
             continue;
-        const QString family = m.captured(2);
-        const int motor = m.captured(3).toInt();
-        if (out.isEmpty() || !sameWrite(out.last(), time, family, motor))
-            out << JournalWrite{time, family, motor, {}};
+        }
+        if (out.isEmpty() || !sameWrite(out.last(), w))
+            out << w;
         out.last().changes << ParamChange{block, number, m.captured(6), m.captured(7)};
     }
+    // Newest first by time: a file merged or edited by hand need not be in time order. Of writes
+    // at the same time the later in the file counts as the newer.
     std::reverse(out.begin(), out.end());
+    std::stable_sort(out.begin(), out.end(),
+                     [](const JournalWrite &a, const JournalWrite &b) { return a.time > b.time; });
+    if (skipped)
+        *skipped = bad;
     return out;
 }
 
@@ -115,12 +183,20 @@ QList<ParamChange> revertChanges(const JournalWrite &write, const QString &famil
     return out;
 }
 
+QString journalTime(const QDateTime &time)
+{
+    return time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
 QString writeSummary(const JournalWrite &write, bool english)
 {
-    return textFor(TextId::JournalWrite, english)
-        .arg(write.time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), write.family)
-        .arg(write.motorCode)
-        .arg(write.changes.size());
+    QString text = textFor(TextId::JournalWrite, english)
+                       .arg(journalTime(write.time), write.family)
+                       .arg(write.motorCode)
+                       .arg(write.changes.size());
+    if (write.reverts.isValid())
+        text += workText(WorkText::RevertMark, english).arg(journalTime(write.reverts));
+    return text;
 }
 
 QString changeText(const JournalWrite &write, const ParamChange &change, bool english)

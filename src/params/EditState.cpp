@@ -78,9 +78,19 @@ EditState::Mark EditState::mark(int n) const
     return m_marks.value(n, Mark::Clean);
 }
 
+void EditState::setCountable(const QList<bool> &countable)
+{
+    m_countable = countable;
+    m_countable.resize(kParamCount, true);
+}
+
 int EditState::editedCount() const
 {
-    return int(std::count(m_marks.begin(), m_marks.end(), Mark::Edited));
+    int count = 0;
+    for (int n = 0; n < m_marks.size(); ++n)
+        if (m_marks[n] == Mark::Edited && m_countable.value(n, true))
+            ++count;
+    return count;
 }
 
 QString EditState::counterText(bool english) const

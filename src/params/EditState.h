@@ -41,9 +41,15 @@ public:
     // The family changed and the boxes took its defaults (texts): all clean, drive unknown.
     void onFamilyChange(const QString &family, const QStringList &texts);
 
+    // Which boxes the counter and the questions count: those the editor shows and a write can
+    // send (50 and up only in maintenance mode). All at first.
+    void setCountable(const QList<bool> &countable);
+
     QString family() const { return m_family; }
     Mark mark(int n) const;
-    int editedCount() const;  // edited and not written since
+    // What the drive holds as far as known from the last read or write (null: unknown).
+    QString driveText(int n) const { return m_drive.value(n); }
+    int editedCount() const;  // edited and not written since, of the countable boxes
     bool hasUnwritten() const { return editedCount() > 0; }
     // "3 edited, not written" in the program's language; empty when nothing is edited.
     QString counterText(bool english) const;
@@ -59,6 +65,7 @@ private:
     QStringList m_drive;      // what the drive holds, as far as known (null: unknown)
     QList<Mark> m_marks;
     QList<bool> m_written;
+    QList<bool> m_countable;  // empty: all
 };
 
 }  // namespace params

@@ -2,6 +2,7 @@
 
 #include "AppGlobals.h"
 #include "ChangeJournal.h"
+#include "ParamWorkTexts.h"
 #include "Texts.h"
 #include "Twips.h"
 
@@ -39,10 +40,20 @@ void JournalView::refresh()
     LblPath->setText(
         textFor(TextId::JournalLocation, en).arg(QDir::toNativeSeparators(m_journal.path())));
     LstWrites->clear();
-    const QList<params::JournalWrite> writes = m_journal.writes();
+    int skipped = 0;
+    const QList<params::JournalWrite> writes = m_journal.writes(&skipped);
+    // Lines that could not be read are counted, after the writes.
+    const auto noteSkipped = [&] {
+        if (skipped > 0)
+            LstWrites->addTopLevelItem(new QTreeWidgetItem(QStringList{
+                skipped == 1
+                    ? params::workText(params::WorkText::JournalSkippedOne, en)
+                    : params::workText(params::WorkText::JournalSkipped, en).arg(skipped)}));
+    };
     if (writes.isEmpty()) {
         LstWrites->addTopLevelItem(
             new QTreeWidgetItem(QStringList{textFor(TextId::JournalEmpty, en)}));
+        noteSkipped();
         return;
     }
     for (const params::JournalWrite &w : writes) {
@@ -51,6 +62,7 @@ void JournalView::refresh()
             item->addChild(new QTreeWidgetItem(QStringList{params::changeText(w, c, en)}));
         LstWrites->addTopLevelItem(item);
     }
+    noteSkipped();
     // The newest write open, the older ones folded.
     LstWrites->topLevelItem(0)->setExpanded(true);
 }

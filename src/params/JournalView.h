@@ -9,7 +9,8 @@ namespace params {
 class ChangeJournal;
 }
 
-// The change journal as a list: one entry per write, newest first, its changed parameters below.
+// The change journal as a list: one entry per write, newest first, its changed parameters below,
+// reverts marked as such; a last line counts the lines of the file that could not be read.
 class JournalView : public WorkWindow
 {
     Q_OBJECT

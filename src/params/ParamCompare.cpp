@@ -209,6 +209,10 @@ QList<CopyResult> copyToEditor(const EditorAccess &e, const ParamSet &source, QL
             e.setBoxText(n, kept);
         } else {
             r.reason = quiet.messages.first();
+            const Range limits = params::range(familyOf(e.g.DriveFamily), n);
+            const qint32 value = paramValue(e.g.DriveFamily, n, r.offered);
+            r.outside = value < limits.min ? -1 : value > limits.max ? 1 : 0;
+            r.range = rangeText(familyOf(e.g.DriveFamily), n);
         }
         results << r;
     }
@@ -220,11 +224,18 @@ QList<CopyResult> copyToEditor(const EditorAccess &e, const ParamSet &source, QL
 QString refusedText(const QList<CopyResult> &results, bool english)
 {
     QString text;
-    for (const CopyResult &r : results)
-        if (!r.accepted)
-            text += QChar(13) + QStringLiteral("%1 %2: %3")
-                                    .arg(r.number, 2, 10, QLatin1Char('0'))
-                                    .arg(r.offered, r.reason);
+    for (const CopyResult &r : results) {
+        if (r.accepted)
+            continue;
+        const QString limit = r.range.section(u'/', r.outside < 0 ? 0 : 1, r.outside < 0 ? 0 : 1);
+        const QString reason =
+            r.outside < 0   ? workText(WorkText::RefusedBelow, english).arg(limit, r.range)
+            : r.outside > 0 ? workText(WorkText::RefusedAbove, english).arg(limit, r.range)
+                            : workText(WorkText::RefusedOther, english).arg(r.reason, r.range);
+        text += QChar(13) + QStringLiteral("%1 %2: %3")
+                                .arg(r.number, 2, 10, QLatin1Char('0'))
+                                .arg(r.offered, reason);
+    }
     return text.isEmpty() ? text : textFor(TextId::CopyRefused, english) + text;
 }
 

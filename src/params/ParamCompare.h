@@ -68,6 +68,8 @@ struct CopyResult
     bool accepted = false;
     QString boxText;  // accepted: what the box now holds
     QString reason;   // refused: the check's message, in the program's language
+    int outside = 0;  // refused: -1 below the range, 1 above it, 0 for another reason
+    QString range;    // "min/max"
 };
 
 // Takes the chosen parameters of source into the editor's boxes through the entry checks, with
@@ -75,8 +77,9 @@ struct CopyResult
 // message. The caps (50, 51) are taken first, so values capped by them are checked against the
 // caps being copied. Results in ascending order; numbers the source lacks are left out.
 QList<CopyResult> copyToEditor(const EditorAccess &e, const ParamSet &source, QList<int> numbers);
-// The message text for refused values: a heading, then "NN value: reason" per refused row
-// (lines separated by carriage returns); empty when every value was taken.
+// The message text for refused values: a heading, then "NN value: reason" per refused row, the
+// reason with the limit and the range (lines separated by carriage returns); empty when every
+// value was taken.
 QString refusedText(const QList<CopyResult> &results, bool english);
 
 }  // namespace params

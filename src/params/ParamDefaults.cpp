@@ -67,9 +67,13 @@ bool saveNonDefaultValues(const EditorAccess &e, const QString &folder)
     if (path.isEmpty())
         return false;
     const ParamSet set = editorSet(e.g.DriveFamily, e.boxText);
-    const QString list = nonDefaultList(nonDefaultValues(set, en, e.g.MaintenanceMode), en);
+    QList<NonDefault> rows = nonDefaultValues(set, en, e.g.MaintenanceMode);
+    // 50 and up only in maintenance mode, as the editor and the compare window show them.
+    if (!e.g.MaintenanceMode)
+        rows.removeIf([](const NonDefault &r) { return r.number >= 50; });
+    const QString list = nonDefaultList(rows, en);
     QString why;
-    if (fileio::writeAtomically(path, list.toUtf8(), &why))
+    if (fileio::writeAtomically(path, list.toUtf8(), &why, en))
         return true;
     QString text = path + QChar(13) + textFor(TextId::ListWriteFailed, en);
     if (!why.isEmpty())

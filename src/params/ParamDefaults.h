@@ -31,7 +31,8 @@ struct NonDefault
 QList<NonDefault> nonDefaultValues(const ParamSet &set, bool english, bool maintenance);
 // The list as saved: a header line, then "number<TAB>name<TAB>value<TAB>default" lines.
 QString nonDefaultList(const QList<NonDefault> &rows, bool english);
-// Asks for a file name and saves the list of the editor's boxes atomically; a failed save shows
+// Asks for a file name and saves the list of the editor's boxes (50 and up only in maintenance
+// mode) atomically; a failed save shows
 // an error and leaves any existing file as it was. False when cancelled or failed.
 bool saveNonDefaultValues(const EditorAccess &e, const QString &folder);
 

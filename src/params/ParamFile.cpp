@@ -40,8 +40,8 @@ void saveParamFile(const EditorAccess &e, const QString &folder, const QString &
         for (int n = 0; n < count; ++n)
             values << boxValue(e.g, e.boxText(n), e.boxTag(n));
         QString why;
-        if (!fileio::writeAtomically(path, encodeValues(values), &why)) {
-            const bool en = e.g.english();
+        const bool en = e.g.english();
+        if (!fileio::writeAtomically(path, encodeValues(values), &why, en)) {
             QString text = path + QChar(13) + textFor(TextId::ParamFileNotWritten, en);
             if (!why.isEmpty())
                 text += QChar(13) + why;

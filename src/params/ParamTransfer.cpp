@@ -71,6 +71,22 @@ ParamTransfer::ParamTransfer(AppGlobals &g, DriveLink &link, Prompt &prompt,
         m_editor.setWriteEnabled(false);
     });
     connect(&m_link, &DriveLink::exchangeCancelled, this, &ParamTransfer::onCancelled);
+    // A block still waiting for the line when another drive may be on it is never sent there.
+    connect(&m_link.drive(), &DriveOnLine::connectionChanged, this, [this] {
+        // A lost exchange ends its transfer through the time-out's own steps.
+        if (m_state == State::Idle || m_link.drive().lastChange() == DriveOnLine::Change::Lost)
+            return;
+        const bool side = bool(m_side);
+        onCancelled();
+        // A port chosen or a lost exchange given up say so themselves; a drive that names
+        // another family, version or motor in the middle of a transfer does not.
+        if (m_link.drive().lastChange() == DriveOnLine::Change::Identity && !side) {
+            const bool english = m_g.english();
+            m_prompt.message(textFor(TextId::TransferDriveChanged, english),
+                             textFor(TextId::ErrorTitle, english), Prompt::Buttons::Ok,
+                             Prompt::Icon::Critical);
+        }
+    });
     connect(&m_link, &DriveLink::exchangeDisplaced, this, &ParamTransfer::onDisplaced);
     connect(&m_link, &DriveLink::timeOutHandled, this, &ParamTransfer::onTimeOutHandled);
 }
@@ -206,10 +222,11 @@ void ParamTransfer::OnReadData(const DriveAnswer &answer)
             Q_EMIT sideReadFailed();
         return;
     }
-    // Fields missing from a short answer would still hold older values: take none of it.
+    // Fields missing from a short answer would still hold older values: take none of it. Block
+    // 0's answer, late, can end the exchange of block 1 (both are "R"): its length tells it.
     const int needed = m_g.PrmBlock == 0 ? 50 : (m_g.isDV730() ? 40 : 30);
     const int values = answer.fieldCount - 1;
-    if (values < needed) {
+    if (values != needed) {
         m_g.PrmBlock = 0;
         m_state = State::Idle;
         const bool side = bool(std::exchange(m_side, {}));

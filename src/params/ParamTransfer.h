@@ -107,7 +107,7 @@ private:
     QList<qint32> m_sideValues;               // its values so far
     std::array<QStringList, 2> m_blockTexts;  // box texts each write block was built from
     bool m_inTimeOut = false;                 // between the link's timedOut and timeOutHandled
-    bool m_noticeAgain = false;  // a displaced write block goes again: so does its notice
+    bool m_noticeAgain = false;    // a displaced write block goes again: so does its notice
     quint64 m_readStart = 0;       // the connection a read into the editor began on
     quint64 m_readConnection = 0;  // the connection of the last complete read into the editor
 };

@@ -1,12 +1,14 @@
 #include "ParamWork.h"
 
 #include "AppGlobals.h"
+#include "DriveOnLine.h"
 #include "ParamCompare.h"
 #include "ParamDefaults.h"
 #include "ParamFile.h"
 #include "ParamSearch.h"
 #include "ParamTable.h"
 #include "ParamTransfer.h"
+#include "ParamWorkTexts.h"
 #include "Prm_Writ.h"
 #include "Prompt.h"
 #include "Texts.h"
@@ -17,6 +19,7 @@
 #include <QLineEdit>
 #include <QShortcut>
 #include <QTabWidget>
+#include <QTimer>
 
 using params::EditState;
 
@@ -55,13 +58,17 @@ ParamWork::ParamWork(AppGlobals &g, Prompt &prompt, Prm_Writ &editor, ParamTrans
                 [this, n](const QString &t) { boxChanged(n, t); });
     connect(&m_transfer, &ParamTransfer::readCompleted, this, [this] {
         m_state.onRead(boxTexts());
+        m_revertOf = {};
         showMarks();
     });
     connect(&m_transfer, &ParamTransfer::blockWritten, this, &ParamWork::onBlockWritten);
     connect(&m_editor, &Prm_Writ::fileLoaded, this, [this] {
         m_state.onLoad(boxTexts());
+        m_revertOf = {};
         showMarks();
     });
+    // Boxes 50 and up show and hide with maintenance mode: the counter follows.
+    m_editor.TxtPrm[50]->installEventFilter(this);
     connect(&m_editor, &Prm_Writ::familyChanging, this, &ParamWork::familyChanging);
     connect(&m_editor, &Prm_Writ::familyChanged, this, &ParamWork::familyChanged);
     // Tied to the editor, so it ends with the editor's boxes; cut in the destructor if this goes
@@ -82,6 +89,13 @@ ParamWork::~ParamWork()
 {
     disconnect(m_focusWatch);
     flushJournal();
+}
+
+bool ParamWork::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent)
+        showMarks();
+    return QObject::eventFilter(watched, event);
 }
 
 void ParamWork::applyCaptions(bool english)
@@ -108,6 +122,11 @@ void ParamWork::boxChanged(int n, const QString &text)
 
 void ParamWork::showMarks()
 {
+    // Only what the editor shows and a write can send is counted as waiting to be written.
+    QList<bool> countable(params::kParamCount);
+    for (int n = 0; n < params::kParamCount; ++n)
+        countable[n] = !m_editor.TxtPrm[n]->isHidden() && (n < 50 || m_g.MaintenanceMode);
+    m_state.setCountable(countable);
     for (int n = 0; n < params::kParamCount; ++n) {
         QLineEdit *box = m_editor.TxtPrm[n];
         const int mark = int(m_state.mark(n));
@@ -139,6 +158,9 @@ void ParamWork::onBlockWritten(int block, const QStringList &texts, bool last)
         m_pendingTime = QDateTime::currentDateTime();
         m_pendingFamily = m_state.family();
         m_pendingMotor = m_g.MotorCode;
+        if (m_revertOf.isValid() && m_revertConnection == m_transfer.drive().connection())
+            m_pendingReverts = m_revertOf;
+        m_revertOf = {};
     }
     m_pending += m_state.onWritten(block, texts);
     if (last)
@@ -150,45 +172,127 @@ void ParamWork::flushJournal()
 {
     if (!m_pendingTime.isValid())
         return;
-    const QList<params::ParamChange> changes = std::exchange(m_pending, {});
-    const QDateTime time = std::exchange(m_pendingTime, {});
+    const params::JournalWrite write{std::exchange(m_pendingTime, {}),
+                                     m_pendingFamily,
+                                     m_pendingMotor,
+                                     std::exchange(m_pending, {}),
+                                     std::exchange(m_pendingReverts, {}),
+                                     {}};
     QString why;
-    if (!m_journal.append(time, m_pendingFamily, m_pendingMotor, changes, &why)) {
-        const bool en = m_g.english();
-        QString text = m_journal.path() + QChar(13) + textFor(TextId::JournalWriteFailed, en);
-        if (!why.isEmpty())
-            text += QChar(13) + why;
-        m_prompt.message(text, textFor(TextId::ErrorTitle, en), Prompt::Buttons::Ok,
-                         Prompt::Icon::Critical);
+    if (!m_journal.append(write, &why)) {
+        m_journalFailed = true;
+        // Shown once the answer has been handled: a message box open inside the link's answer
+        // handler would hold the poll for as long as it stays open.
+        QTimer::singleShot(0, this, [this, why] {
+            const bool en = m_g.english();
+            QString text = m_journal.path() + QChar(13) + textFor(TextId::JournalWriteFailed, en);
+            if (!why.isEmpty())
+                text += QChar(13) + why;
+            m_prompt.message(text, textFor(TextId::ErrorTitle, en), Prompt::Buttons::Ok,
+                             Prompt::Icon::Critical);
+        });
+    } else if (!write.changes.isEmpty()) {
+        m_journalFailed = false;
     }
-    if (!changes.isEmpty())
+    if (!write.changes.isEmpty())
         Q_EMIT journalChanged();
 }
 
 void ParamWork::revertLastWrite()
 {
+    using params::WorkText;
     const bool en = m_g.english();
-    const QList<params::JournalWrite> writes = m_journal.writes();
-    const QList<params::ParamChange> back =
-        writes.isEmpty() ? QList<params::ParamChange>{}
-                         : params::revertChanges(writes.first(), m_g.DriveFamily);
-    if (back.isEmpty()) {
-        m_prompt.message(textFor(TextId::NothingToRevert, en), textFor(TextId::MenuRevert, en),
-                         Prompt::Buttons::Ok, Prompt::Icon::Information);
+    const QString title = textFor(TextId::MenuRevert, en);
+    const auto inform = [&](const QString &text) {
+        m_prompt.message(text, title, Prompt::Buttons::Ok, Prompt::Icon::Information);
+    };
+    if (m_journalFailed) {
+        inform(workText(WorkText::RevertNotJournalled, en));
         return;
     }
+    int skipped = 0;
+    const QList<params::JournalWrite> writes = m_journal.writes(&skipped);
+    QStringList notes;
+    if (skipped == 1)
+        notes << workText(WorkText::JournalSkippedOne, en);
+    else if (skipped > 1)
+        notes << workText(WorkText::JournalSkipped, en).arg(skipped);
+    const QString family = m_g.DriveFamily;
+    const auto found = std::find_if(writes.begin(), writes.end(),
+                                    [&](const auto &w) { return w.family == family; });
+    if (found == writes.end()) {
+        notes.prepend(textFor(TextId::NothingToRevert, en));
+        inform(notes.join(QChar(13)));
+        return;
+    }
+    const params::JournalWrite &write = *found;
+    const QString heading =
+        workText(WorkText::RevertHeading, en).arg(params::journalTime(write.time)) + QChar(13);
+    if (params::revertChanges(write, family).isEmpty()) {
+        notes.prepend(workText(WorkText::RevertNoOld, en));
+        inform(heading + notes.join(QChar(13)));
+        return;
+    }
+
+    // Is the drive on the line the one the write went to, still holding what it left there?
+    const DriveOnLine &drive = m_transfer.drive();
+    QStringList mismatches;
+    if (drive.identified() && drive.family() && drive.familyText() != write.family)
+        mismatches << workText(WorkText::RevertFamily, en).arg(write.family, drive.familyText());
+    if (drive.identified() && drive.motor() && drive.motor()->code != write.motorCode)
+        mismatches
+            << workText(WorkText::RevertMotor, en).arg(write.motorCode).arg(drive.motor()->code);
+    if (m_transfer.readConnection() == drive.connection()) {
+        for (const params::ParamChange &c : write.changes) {
+            const QString held = m_state.driveText(c.number);
+            if (!held.isNull() && !params::sameValue(family, c.number, held, c.newText))
+                mismatches << workText(WorkText::RevertValue, en)
+                                  .arg(c.number, 2, 10, QLatin1Char('0'))
+                                  .arg(c.newText, held);
+        }
+    }
+    if (found != writes.begin())
+        notes << workText(WorkText::RevertNewerElsewhere, en).arg(writes.first().family, family);
+    if (write.reverts.isValid())
+        notes << workText(WorkText::RevertOfRevert, en).arg(params::journalTime(write.reverts));
+
+    // Only values the mode can write go into the boxes.
+    QList<params::ParamChange> back;
+    QStringList hidden;
+    for (const params::ParamChange &c : params::revertChanges(write, family)) {
+        if (c.number < 50 || m_g.MaintenanceMode)
+            back << c;
+        else
+            hidden << QStringLiteral("%1").arg(c.number, 2, 10, QLatin1Char('0'));
+    }
+    if (!hidden.isEmpty())
+        notes << workText(WorkText::RevertHidden, en).arg(hidden.join(QStringLiteral(", ")));
+    if (back.isEmpty()) {
+        notes << workText(WorkText::RevertNothingLeft, en);
+        inform(heading + (mismatches + notes).join(QChar(13)));
+        return;
+    }
+    if (!mismatches.isEmpty() || !notes.isEmpty()) {
+        const QString text = heading + (mismatches + notes).join(QChar(13)) + QChar(13) +
+                             workText(WorkText::RevertAsk, en);
+        if (m_prompt.message(text, title, Prompt::Buttons::YesNo, Prompt::Icon::Warning,
+                             Prompt::Answer::No) != Prompt::Answer::Yes)
+            return;
+    }
+
     QStringList texts(params::kParamCount);
     QList<int> numbers;
     for (const params::ParamChange &c : back) {
         texts[c.number] = c.newText;
         numbers << c.number;
     }
-    const params::ParamSet set = params::deliveredSet(m_g.DriveFamily, texts);
+    const params::ParamSet set = params::deliveredSet(family, texts);
     const QString refused =
         params::refusedText(params::copyToEditor(m_editor.access(), set, numbers), en);
+    m_revertOf = write.time;
+    m_revertConnection = drive.connection();
     if (!refused.isEmpty())
-        m_prompt.message(refused, textFor(TextId::MenuRevert, en), Prompt::Buttons::Ok,
-                         Prompt::Icon::Warning);
+        m_prompt.message(refused, title, Prompt::Buttons::Ok, Prompt::Icon::Warning);
 }
 
 // --- defaults, search and the non-default list -------------------------------------------------
@@ -266,9 +370,9 @@ bool ParamWork::confirmUnwritten(Risk risk)
     if (!m_state.hasUnwritten())
         return true;
     const bool en = m_g.english();
-    const QString text =
-        textFor(risk == Risk::Exit ? TextId::UnwrittenExit : TextId::UnwrittenPort, en)
-            .arg(m_state.editedCount());
+    const QString text = params::unwrittenText(
+        risk == Risk::Exit ? params::UnwrittenRisk::Exit : params::UnwrittenRisk::PortSelect,
+        m_state.editedCount(), QString(), en);
     return m_prompt.message(text, textFor(TextId::UnwrittenTitle, en), Prompt::Buttons::YesNo,
                             Prompt::Icon::Warning, Prompt::Answer::No) == Prompt::Answer::Yes;
 }
@@ -279,7 +383,7 @@ void ParamWork::familyChanging(const QString &family)
         return;
     const bool en = m_g.english();
     const QString text =
-        textFor(TextId::UnwrittenFamily, en).arg(m_state.editedCount()).arg(family);
+        params::unwrittenText(params::UnwrittenRisk::Family, m_state.editedCount(), family, en);
     if (m_prompt.message(text, textFor(TextId::UnwrittenTitle, en), Prompt::Buttons::YesNo,
                          Prompt::Icon::Warning, Prompt::Answer::No) != Prompt::Answer::Yes)
         return;
@@ -295,5 +399,6 @@ void ParamWork::familyChanged(const QString &family)
     if (family == m_state.family())
         return;
     m_state.onFamilyChange(family, boxTexts());
+    m_revertOf = {};
     showMarks();
 }

@@ -33,7 +33,10 @@ public:
     void applyCaptions(bool english);
 
     // --- the Parameters menu -----------------------------------------------------------------
-    // Puts the old values of the last journalled write into the boxes, marked edited.
+    // Puts the old values of the newest journalled write of the editor's family into the boxes,
+    // marked edited. A write to another motor, values on the drive other than the write left
+    // there, parameters the mode cannot write and a revert of a revert are said first and
+    // asked about; only values the mode can write go into the boxes.
     void revertLastWrite();
     void resetFocused();  // the box that had the focus last
     void resetPage();     // the boxes of the page in view
@@ -53,6 +56,9 @@ public:
 
 Q_SIGNALS:
     void journalChanged();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QStringList boxTexts() const;
@@ -81,4 +87,11 @@ private:
     QDateTime m_pendingTime;
     QString m_pendingFamily;
     int m_pendingMotor = 0;
+    QDateTime m_pendingReverts;
+    // The last write could not be journalled: reverting an older one would not undo it.
+    bool m_journalFailed = false;
+    // A revert put values into the boxes: the next write on that connection is marked with the
+    // time of the write it puts back.
+    QDateTime m_revertOf;
+    quint64 m_revertConnection = 0;
 };

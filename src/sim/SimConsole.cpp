@@ -22,7 +22,9 @@ QString SimConsole::helpText()
         "                         limit, 2 reverse limit, 3 alarm reset, 5 +jog, 6 -jog)\n"
         "  inputs HEX             set all input rows at once (bit i = row i active)\n"
         "  silent MS              answer nothing for MS milliseconds\n"
-        "  drop N                 lose the next N answers\n"
+        "  drop N [PREFIX]        lose the next N answers (with PREFIX: the answers to the\n"
+        "                         next N requests that start with it, e.g. W;01)\n"
+        "  eeprom hold|release    keep status bit 29 (storing) set, or let it go\n"
         "  inject TEXT            send the frame STX \"99;\" TEXT ETX at once, unasked (a late\n"
         "                         or stray answer; TEXT is printable ASCII)\n"
         "  unplug                 close the device (the link path goes away)\n"
@@ -92,10 +94,24 @@ QString SimConsole::execute(const QString &line)
     }
     if (cmd == QLatin1String("drop")) {
         const qint64 n = number(1, 10, &ok);
-        if (w.size() != 2 || !ok || n < 0 || n > 1000000)
-            return QStringLiteral("usage: drop N");
+        if ((w.size() != 2 && w.size() != 3) || !ok || n < 0 || n > 1000000)
+            return QStringLiteral("usage: drop N [PREFIX]");
+        if (w.size() == 3) {
+            m_drive.dropNextTo(w[2].toLatin1(), int(n));
+            return QStringLiteral("dropping the answers to the next %1 %2 requests")
+                .arg(n)
+                .arg(w[2]);
+        }
         m_drive.dropNext(int(n));
         return QStringLiteral("dropping the next %1 answers").arg(n);
+    }
+    if (cmd == QLatin1String("eeprom")) {
+        const QString how = w.value(1).toLower();
+        if (w.size() != 2 || (how != QLatin1String("hold") && how != QLatin1String("release")))
+            return QStringLiteral("usage: eeprom hold|release");
+        m_drive.holdEeprom(how == QLatin1String("hold"));
+        return QStringLiteral("EEPROM %1")
+            .arg(how == QLatin1String("hold") ? "held busy" : "released");
     }
     if (cmd == QLatin1String("inject")) {
         // The rest of the line as typed, blanks inside included.

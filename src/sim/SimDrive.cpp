@@ -238,7 +238,7 @@ quint32 SimDrive::statusWord() const
         w |= kStFwdLimit;
     if (m_inputs & (1u << kInRevLimit))
         w |= kStRevLimit;
-    if (eepromBusy())
+    if (eepromBusy() || m_eepromHeld)
         w |= kStEeprom;
     return w;
 }
@@ -348,7 +348,11 @@ QByteArray SimDrive::receive(const QByteArray &bytes)
         }
         const QByteArray a = answer(command);
         Q_EMIT exchanged(command, a);
-        const QByteArray sent = m_faults.apply(a);
+        QByteArray sent = m_faults.apply(a);
+        if (m_dropToPrefix > 0 && !a.isEmpty() && command.startsWith(m_dropPrefix)) {
+            --m_dropToPrefix;
+            sent.clear();
+        }
         if (sent != a)
             Q_EMIT answerFaulted(sent);
         out += sent;

@@ -73,6 +73,15 @@ public:
     quint32 inputs() const { return m_inputs; }
     void silentFor(qint64 ms) { m_faults.silentFor(m_now, ms); }
     void dropNext(int n) { m_faults.dropNext(n); }
+    // Loses the answers to the next n requests that start with prefix ("W;01"), whatever else
+    // goes on the line meanwhile.
+    void dropNextTo(const QByteArray &prefix, int n)
+    {
+        m_dropPrefix = prefix;
+        m_dropToPrefix = qMax(0, n);
+    }
+    // Keeps status bit 29 (storing into EEPROM) set, as a drive whose EEPROM never finishes.
+    void holdEeprom(bool hold) { m_eepromHeld = hold; }
     void setFaults(const Faults &f) { m_faults.setRates(f); }
     SimFaults &faults() { return m_faults; }
 
@@ -135,4 +144,7 @@ private:
     bool m_emc = false;
     quint32 m_inputs = 0;
     quint32 m_alarm = 0;
+    QByteArray m_dropPrefix;
+    int m_dropToPrefix = 0;
+    bool m_eepromHeld = false;
 };

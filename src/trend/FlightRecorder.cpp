@@ -348,7 +348,7 @@ QByteArray traceSvg(const TrendStore &store, const QList<int> &chans, qint64 t0,
                 continue;
             const double px = left + x + 0.5;
             path += QStringLiteral("%1%2,%3L%2,%4")
-                        .arg(penDown ? u'L' : u'M')
+                        .arg(QChar(penDown ? u'L' : u'M'))
                         .arg(px, 0, 'f', 1)
                         .arg(y(s.lo), 0, 'f', 1)
                         .arg(y(s.hi), 0, 'f', 1);

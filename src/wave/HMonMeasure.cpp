@@ -328,7 +328,7 @@ bool HMon::savePicture()
     buffer.open(QIODevice::WriteOnly);
     picture().save(&buffer, "PNG");
     QString why;
-    if (fileio::writeAtomically(name, bytes, &why))
+    if (fileio::writeAtomically(name, bytes, &why, en))
         return true;
     QString message = name + u'\r' + textFor(TextId::PictureNotSaved, en);
     if (!why.isEmpty())

@@ -263,11 +263,15 @@ bool saveRecordFile(const AppGlobals &g, Prompt &prompt, const QString &folder,
     const QByteArray content = saveFormOf(prompt.selectedFilterEntry()) == FileForm::Csv
                                    ? imageToCsv(image, g.SpeedFullScale, g.TorqueFullScale)
                                    : imageToBytes(image);
-    if (fileio::writeAtomically(name, content))
-        return true;
     const bool en = g.english();
-    prompt.message(name + u'\r' + textFor(TextId::WaveFileNotSaved, en),
-                   textFor(TextId::ErrorTitle, en), Prompt::Buttons::Ok, Prompt::Icon::Critical);
+    QString why;
+    if (fileio::writeAtomically(name, content, &why, en))
+        return true;
+    QString text = name + u'\r' + textFor(TextId::WaveFileNotSaved, en);
+    if (!why.isEmpty())
+        text += u'\r' + why;
+    prompt.message(text, textFor(TextId::ErrorTitle, en), Prompt::Buttons::Ok,
+                   Prompt::Icon::Critical);
     return false;
 }
 

@@ -1,6 +1,7 @@
 #include "ConsoleArgs.h"
 #include "ConsoleFormat.h"
 #include "ConsoleMain.h"
+#include "ConsoleTexts.h"
 #include "ParamDefaults.h"
 #include "ParamFile.h"
 #include "ParamWorkTexts.h"
@@ -40,6 +41,10 @@ QString describe(const Options &o)
         parts << QStringLiteral("clear");
     if (o.capture)
         parts << QStringLiteral("capture");
+    if (o.verbose)
+        parts << QStringLiteral("verbose");
+    if (o.eepromTimeoutSeconds != Options{}.eepromTimeoutSeconds)
+        parts << QStringLiteral("eeprom=%1").arg(o.eepromTimeoutSeconds);
     if (o.command == Command::Compare) {
         for (const Source &s : o.sources)
             parts << (s.kind == Source::Kind::Drive      ? QStringLiteral("<drive>")
@@ -132,6 +137,7 @@ private Q_SLOTS:
     void consoleModeSelection();
     void consoleMainRoutes();
     void helpNamesSnapshot();
+    void everyConsoleTextInBothLanguages();
     void statusTextRows();
     void ioNamesFollowFamily();
     void statusJsonFields();
@@ -183,6 +189,13 @@ void TestConsoleLogic::parseGood_data()
                                              << "help";
     QTest::newRow("-- ends the options") << "backup --port 1 -- -odd.pqk"
                                          << "backup port=1 path=-odd.pqk";
+    QTest::newRow("words in either case") << "compare a.pqk DRIVE --port 2 --verbose"
+                                          << "compare port=2 verbose a.pqk <drive>";
+    QTest::newRow("family in lower case") << "compare a b --family dv730"
+                                          << "compare a b family=DV730";
+    QTest::newRow("restore with an EEPROM limit")
+        << "restore f --port 1 --eeprom-timeout=2.5 --verbose"
+        << "restore port=1 path=f verbose eeprom=2.5";
 }
 
 void TestConsoleLogic::parseGood()
@@ -239,6 +252,10 @@ void TestConsoleLogic::parseBad_data()
     row("capture option not in snapshot", "snapshot d --port 1 --capture --out x",
         "--out is not an option of snapshot.");
     row("japanese", "status", "status には --port N|PATH が必要です。", false);
+    row("not a command", "stauts --port 1", "\"stauts\" is not a command.");
+    row("EEPROM limit 0", "restore f --port 1 --eeprom-timeout 0", "not \"0\".");
+    row("verbose with a value", "status --port 1 --verbose=2",
+        "Unexpected argument \"--verbose=2\".");
     QTest::newRow("empty file name")
         << QStringList{"backup", "", "--port", "1"} << true << "backup needs a file name.";
 }
@@ -284,12 +301,14 @@ void TestConsoleLogic::consoleMainRoutes()
         QStringList args;
         int status;
         bool ran, helpShown, errorLine;
+        QString help = helpText(true);  // the help shown, when one is
     };
     const Case cases[] = {
         {{"status", "--port", "1", "--json"}, 7, true, false, false},
-        {{"status", "--help"}, kExitDone, false, true, false},
+        {{"status", "--help"}, kExitDone, false, true, false, commandHelp(Command::Status, true)},
         {{"help"}, kExitDone, false, true, false},
         {{"status"}, kExitUsage, false, false, true},
+        {{"stauts", "--port", "1"}, kExitUsage, false, false, true},
     };
     for (const Case &c : cases) {
         QString out, err;
@@ -302,7 +321,7 @@ void TestConsoleLogic::consoleMainRoutes()
         const QString what = c.args.join(u' ');
         QVERIFY2(status == c.status, qPrintable(what));
         QVERIFY2(ran == c.ran, qPrintable(what));
-        QVERIFY2((out == helpText(true)) == c.helpShown, qPrintable(what));
+        QVERIFY2((out == c.help) == c.helpShown, qPrintable(what));
         QVERIFY2(out.isEmpty() || c.helpShown, qPrintable(what));
         QVERIFY2(
             (err.count(u'\n') == 1 && err.startsWith(QStringLiteral("ktv410: "))) == c.errorLine,
@@ -313,6 +332,39 @@ void TestConsoleLogic::consoleMainRoutes()
 void TestConsoleLogic::helpNamesSnapshot()
 {
     QVERIFY(helpText(true).contains(QStringLiteral("snapshot DIR")));
+    // Every exit status is listed, in both languages.
+    for (bool en : {true, false})
+        for (int status = 0; status <= 5; ++status)
+            QVERIFY2(helpText(en).contains(QStringLiteral("\n  %1  ").arg(status)),
+                     qPrintable(QString::number(status)));
+    // Each command's own help names it and every option it takes.
+    const QList<std::pair<Command, QStringList>> own{
+        {Command::Status, {"--port", "--verbose", "--json"}},
+        {Command::Restore, {"--dry-run", "--accept-motor-type", "--eeprom-timeout"}},
+        {Command::Compare, {"--family", "--port"}},
+        {Command::Capture, {"--out", "--trigger", "--timeout", "--csv"}},
+        {Command::Snapshot, {"--capture", "--trigger"}},
+    };
+    for (const auto &[command, options] : own) {
+        const QString help = commandHelp(command, true);
+        QVERIFY2(help.startsWith(QStringLiteral("Usage: ktv410 ") + commandWord(command)),
+                 qPrintable(help));
+        for (const QString &option : options + QStringList{"--help"})
+            QVERIFY2(help.contains(option), qPrintable(option + u'\n' + help));
+        QVERIFY(!commandHelp(command, false).isEmpty());
+    }
+}
+
+void TestConsoleLogic::everyConsoleTextInBothLanguages()
+{
+    for (int id = 0; id <= int(CText::SideDefaults); ++id)
+        for (bool en : {true, false})
+            QVERIFY2(!ctext(CText(id), en).isEmpty(), qPrintable(QString::number(id)));
+    // A message of the windows read as one line: sentences apart, line breaks gone.
+    QCOMPARE(oneLine(QStringLiteral("It is over the upper limit.Please check a preset value.")),
+             QStringLiteral("It is over the upper limit. Please check a preset value."));
+    QCOMPARE(oneLine(QStringLiteral("a.pq73\rThe file could not be saved.")),
+             QStringLiteral("a.pq73: The file could not be saved."));
 }
 
 void TestConsoleLogic::statusTextRows()
@@ -356,7 +408,7 @@ void TestConsoleLogic::ioNamesFollowFamily()
 void TestConsoleLogic::statusJsonFields()
 {
     QJsonParseError err;
-    const QJsonObject o = QJsonDocument::fromJson(statusJson(sampleDrive(), true), &err).object();
+    const QJsonObject o = QJsonDocument::fromJson(statusJson(sampleDrive()), &err).object();
     QCOMPARE(err.error, QJsonParseError::NoError);
     QCOMPARE(o[QStringLiteral("family")].toString(), kDV730);
     QCOMPARE(o[QStringLiteral("driveVersion")].toString(), QStringLiteral("V1.02"));
@@ -383,7 +435,7 @@ void TestConsoleLogic::statusJsonFields()
 
     DriveState unknown = sampleDrive();
     unknown.modelRaw = 258;
-    const QJsonObject u = QJsonDocument::fromJson(statusJson(unknown, true)).object();
+    const QJsonObject u = QJsonDocument::fromJson(statusJson(unknown)).object();
     QVERIFY(u[QStringLiteral("motor")].toObject()[QStringLiteral("name")].isNull());
 }
 

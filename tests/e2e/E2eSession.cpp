@@ -45,7 +45,7 @@ bool E2eSession::waitFor(const std::function<bool()> &condition, int timeoutMs)
             if (m_options.drive == Drive::SimProgram)
                 readSimOutput();
             // A program that has ended will not make the condition come true.
-            return condition() || m_program.state() == QProcess::NotRunning;
+            return condition() || (m_programStarted && m_program.state() == QProcess::NotRunning);
         },
         timeoutMs);
     Q_UNUSED(ended);  // the condition decides, whatever ended the wait
@@ -98,6 +98,7 @@ QProcessEnvironment E2eSession::programEnvironment() const
     // Per-user settings of the program stay inside this run.
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.filePath(QStringLiteral("config")));
     env.insert(QStringLiteral("HOME"), m_dir.path());
+    env.insert(QStringLiteral("XDG_DATA_HOME"), m_dir.filePath(QStringLiteral("data")));
     if (!env.contains(QStringLiteral("QT_QPA_PLATFORM")))
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     for (const QString &entry : m_options.environment) {
@@ -126,6 +127,7 @@ bool E2eSession::start()
             ? QStringList{QStringLiteral("--simulate"), SimDrive::familyText(m_options.family)}
             : QStringList{QStringLiteral("--port"), m_port};
     m_program.start(programBin, port + m_options.programArgs);
+    m_programStarted = true;
     if (!m_program.waitForStarted(10000)) {
         m_error = QStringLiteral("ktv410 did not start: %1").arg(m_program.errorString());
         return false;
@@ -135,15 +137,28 @@ bool E2eSession::start()
 
 E2eSession::ConsoleRun E2eSession::runConsole(const QStringList &args, int timeoutMs)
 {
-    QProcess p;
-    p.setProcessEnvironment(programEnvironment());
-    p.setWorkingDirectory(m_dir.path());
+    const std::unique_ptr<QProcess> p = startConsole(args);
+    return finishConsole(*p, timeoutMs);
+}
+
+std::unique_ptr<QProcess> E2eSession::startConsole(const QStringList &args)
+{
+    auto p = std::make_unique<QProcess>();
+    p->setProcessEnvironment(programEnvironment());
+    p->setWorkingDirectory(m_dir.path());
     QStringList all = args;
     if (!m_port.isEmpty() && !args.contains(QStringLiteral("--port")))
         all << QStringLiteral("--port") << m_port;
-    p.start(programBinary(), all);
+    p->start(programBinary(), all);
+    return p;
+}
+
+E2eSession::ConsoleRun E2eSession::finishConsole(QProcess &p, int timeoutMs)
+{
     ConsoleRun r;
-    if (!p.waitForStarted(10000))
+    if (p.state() == QProcess::Starting)
+        p.waitForStarted(10000);
+    if (p.error() == QProcess::FailedToStart)
         return r;
     // The drive (in this process, or its log) is served while the command runs. A command that
     // outlasts the wait is killed below and reported without an exit status.

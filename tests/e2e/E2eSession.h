@@ -56,6 +56,9 @@ public:
     bool startDrive();
     // Runs ktv410 with args and --port at the drive, while the drive keeps running.
     ConsoleRun runConsole(const QStringList &args, int timeoutMs = 60000);
+    // The same in two steps, for commands that run side by side or are signalled meanwhile.
+    std::unique_ptr<QProcess> startConsole(const QStringList &args);
+    ConsoleRun finishConsole(QProcess &p, int timeoutMs = 60000);
     void stop();
     QString error() const { return m_error; }
 
@@ -94,6 +97,7 @@ private:
     QByteArray m_simPending;
     int m_simReplies = 0;  // console lines of the simulator
     QProcess m_program;
+    bool m_programStarted = false;
     QByteArray m_programOutput;
     QByteArrayList m_requests;
     QByteArrayList m_lost;

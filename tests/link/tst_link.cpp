@@ -442,9 +442,8 @@ void TestLink::connectionNumber_data()
         r.link.PortSelect();
     }) << true;
     QTest::newRow("device lost") << RigStep([](Rig &r) { r.line.loseDevice(); }) << true;
-    QTest::newRow("routine poll lost, link restarted") << RigStep([](Rig &r) {
-        r.ticks(16);
-    }) << true;
+    QTest::newRow("routine poll lost, link restarted")
+        << RigStep([](Rig &r) { r.ticks(16); }) << true;
     QTest::newRow("lost request given up (Cancel)") << RigStep([](Rig &r) {
         r.line.feed(status("DV410"));
         r.link.queueCommand("SVON");
@@ -460,8 +459,7 @@ void TestLink::connectionNumber_data()
         r.ticks(16);
     }) << false;
     QTest::newRow("family change") << feed(status("DV730")) << true;
-    QTest::newRow("version change")
-        << feed(answer("S;0;1;2;3;4;5;6;7;8;1.24;DV410")) << true;
+    QTest::newRow("version change") << feed(answer("S;0;1;2;3;4;5;6;7;8;1.24;DV410")) << true;
     QTest::newRow("motor change") << feed(answer("S;0;1;6;3;4;5;6;7;8;1.23;DV410")) << true;
     QTest::newRow("same drive again") << feed(status("DV410", 0x80000000)) << false;
     QTest::newRow("a status answer with a changed character")
@@ -478,7 +476,7 @@ void TestLink::connectionNumber()
     const quint64 before = r.link.drive().connection();
     r.start();
     QVERIFY(r.link.drive().connection() != before);  // the first open is a connection too
-    r.line.feed(status("DV410"));  // model 2: motor code 0, version 1.23
+    r.line.feed(status("DV410"));                    // model 2: motor code 0, version 1.23
     QVERIFY(r.link.drive().identified());
     QCOMPARE(r.link.drive().family(), std::optional<Family>(Family::DV410));
     const quint64 known = r.link.drive().connection();

@@ -13,6 +13,7 @@
 #include <unistd.h>
 #include <QFile>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <limits>
 
 namespace {
@@ -79,8 +80,18 @@ void TestSerial::openFailures()
 
     QtSerialLine other;
     QCOMPARE(other.open(peer.path()), SerialLine::OpenResult::InUse);
+    // The same device under another name is the same device: in use (also for root, whom the
+    // terminal's exclusive open lets through).
+    QTemporaryDir dir;
+    const QString link = dir.filePath(QStringLiteral("ttyLINK"));
+    QVERIFY(QFile::link(peer.path(), link));
+    QCOMPARE(other.open(link), SerialLine::OpenResult::InUse);
     line.close();
-    QCOMPARE(other.open(peer.path()), SerialLine::OpenResult::Ok);
+    QCOMPARE(other.open(link), SerialLine::OpenResult::Ok);
+    // A closed port gives the device up.
+    QCOMPARE(line.open(peer.path()), SerialLine::OpenResult::InUse);
+    other.close();
+    QCOMPARE(line.open(peer.path()), SerialLine::OpenResult::Ok);
 }
 
 void TestSerial::settingsOnOpenPort()

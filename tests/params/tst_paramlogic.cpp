@@ -7,8 +7,12 @@
 #include "ScriptedPrompt.h"
 #include "TestMain.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cstdlib>
 
 using params::Family;
 
@@ -66,6 +70,8 @@ private Q_SLOTS:
     void saveWritesLayout();
     void saveReplacesLongerFileAndCancelSendsStatus();
     void failedSaveKeepsOldFile();
+    void saveRefusesWhatIsNoFile_data();
+    void saveRefusesWhatIsNoFile();
     void loadLengths_data();
     void loadLengths();
     void loadRejectionLoopsUntilGoodFile();
@@ -330,6 +336,58 @@ void TestParamLogic::failedSaveKeepsOldFile()
     params::saveParamFile(ed.access(), {}, {});
     QCOMPARE(ed.prompt.shown.size(), 4);
     QVERIFY(QFileInfo(sub + QStringLiteral("/inner")).isDir());
+}
+
+void TestParamLogic::saveRefusesWhatIsNoFile_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<bool>("english");
+    QTest::addColumn<QString>("says");
+    QTest::newRow("FIFO") << "fifo" << true << "it is a pipe (FIFO), not a file";
+    QTest::newRow("FIFO, Japanese") << "fifo" << false << "ファイルではなくパイプ";
+    QTest::newRow("link to a FIFO") << "link" << true << "it is a pipe (FIFO), not a file";
+    QTest::newRow("pseudo-terminal") << "pty" << true << "it is a device, not a file";
+    QTest::newRow("pseudo-terminal, Japanese") << "pty" << false << "ファイルではなくデバイス";
+}
+
+// The atomic save would rename a new file over a device or a pipe: it is refused with the
+// reason, and the target stays what it was.
+void TestParamLogic::saveRefusesWhatIsNoFile()
+{
+    QFETCH(QString, target);
+    QFETCH(bool, english);
+    QFETCH(QString, says);
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("fifo"));
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    QVERIFY(master >= 0 && ::grantpt(master) == 0 && ::unlockpt(master) == 0);
+    const QString pty = QString::fromLocal8Bit(::ptsname(master));
+    const QString link = dir.filePath(QStringLiteral("link"));
+    QVERIFY(QFile::link(fifo, link));
+    const QString path = target == QLatin1String("fifo")   ? fifo
+                         : target == QLatin1String("link") ? link
+                                                           : pty;
+    struct stat before
+    {
+    };
+    QCOMPARE(::lstat(QFile::encodeName(path).constData(), &before), 0);
+
+    Editor ed;
+    ed.g.LanguageMode = english ? QStringLiteral("English") : QStringLiteral("Japanese");
+    ed.prompt.answerText(path);
+    ed.prompt.answer(Prompt::Answer::Ok);
+    params::saveParamFile(ed.access(), {}, {});
+    QCOMPARE(ed.prompt.shown.size(), 2);
+    const QString text = ed.prompt.shown[1].text;
+    QVERIFY2(text.startsWith(path + QChar(13)) && text.contains(says), qPrintable(text));
+    struct stat after
+    {
+    };
+    QCOMPARE(::lstat(QFile::encodeName(path).constData(), &after), 0);
+    ::close(master);
+    QCOMPARE(after.st_mode, before.st_mode);
+    QCOMPARE(after.st_ino, before.st_ino);
 }
 
 void TestParamLogic::loadLengths_data()

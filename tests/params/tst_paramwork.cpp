@@ -5,6 +5,7 @@
 #include "ParamDefaults.h"
 #include "ParamFile.h"
 #include "ParamSearch.h"
+#include "ParamWorkTexts.h"
 #include "TestMain.h"
 
 #include <QFile>
@@ -77,11 +78,16 @@ private Q_SLOTS:
     void fileRefusals();
     void copyRows_data();
     void copyRows();
+    void refusalLines_data();
+    void refusalLines();
     void editStateWalk();
     void editStateRandomSequences();
     void journalRoundTrip();
     void journalSkipsGarbledLines();
     void journalDefaultLocation();
+    void journalRevertsAndTimeOrder();
+    void unwrittenPlurals_data();
+    void unwrittenPlurals();
     void searchHits_data();
     void searchHits();
     void defaultsAndNonDefaultList();
@@ -503,17 +509,45 @@ void TestParamWork::journalSkipsGarbledLines()
                            "\xff\xfe binary\n" +
                            good.left(30)));  // cut short, no line end
     ChangeJournal journal(path);
-    auto writes = journal.writes();
+    int skipped = -1;
+    auto writes = journal.writes(&skipped);
     QCOMPARE(writes.size(), 1);
     QCOMPARE(writes[0].changes.size(), 1);
     QCOMPARE(writes[0].motorCode, 11);
+    QCOMPARE(skipped, 6);  // the empty line is no damage
 
     // A new write after the cut line is read back whole.
     const QDateTime t(QDate(2025, 3, 5), QTime(8, 0), Qt::UTC);
     QVERIFY(journal.append(t, kDV730, 11, {{1, 80, "5000", "6000"}}));
-    writes = journal.writes();
+    writes = journal.writes(&skipped);
     QCOMPARE(writes.size(), 2);
     QCOMPARE(writes[0].changes[0].newText, QStringLiteral("6000"));
+    QCOMPARE(skipped, 6);
+
+    // Values that are no numbers for their parameter are damage too, never a 0 to revert to.
+    const QByteArray stamp = "2025-03-06T08:00:00.000Z DV410 motor=1 block=0 param=";
+    QVERIFY(writeBytes(path, stamp + "02 old=abc new=5\n" + stamp + "03 old=5 new=\n" + stamp +
+                                 "04 old=5 new=1.5\n" + stamp + "38 old=1G new=1F\n" + stamp +
+                                 "05 old=? new=?\n" + stamp + "06 old=9 new=5 reverts=yesterday\n" +
+                                 stamp + "38 old=1f new=-3\n" + stamp + "07 old=-4 new=7\n" +
+                                 stamp + "38 old=? new=FF some=thing\n"));
+    writes = journal.writes(&skipped);
+    QCOMPARE(skipped, 7);
+    QCOMPARE(writes.size(), 1);
+    QCOMPARE(writes[0].changes.size(), 2);
+    QCOMPARE(writes[0].changes[0].oldText, QStringLiteral("-4"));
+    QCOMPARE(writes[0].changes[1].newText, QStringLiteral("FF"));  // unknown fields are ignored
+
+    // A write of the console names its command; it reads back as a write like any other.
+    const QDateTime later = t.addSecs(60);
+    QVERIFY(journal.append(later, kDV730, 11, {{0, 2, "100", "120"}}, nullptr,
+                           QStringLiteral("ktv410-restore")));
+    QVERIFY(readBytes(path).endsWith(" param=02 old=100 new=120 source=ktv410-restore\n"));
+    writes = journal.writes();
+    QCOMPARE(writes.size(), 3);
+    QCOMPARE(writes[0].source, QStringLiteral("ktv410-restore"));
+    QCOMPARE(writes[0].changes[0].oldText, QStringLiteral("100"));
+    QVERIFY(writes[1].source.isEmpty());
 
     // A journal that cannot be written reports it.
     QString why;
@@ -621,11 +655,19 @@ void TestParamWork::nonDefaultSave()
     for (int n = 0; n < 90; ++n)
         ed.text[n] = defaultText(kDV410, n);
     ed.text[2] = QStringLiteral("20");
+    ed.text[52] = QStringLiteral("-4");  // 50 and up: listed in maintenance mode only
     ed.prompt.answerText(path);
     QVERIFY(saveNonDefaultValues(ed.access(), dir.path()));
     QCOMPARE(ed.prompt.shown[0].title, QStringLiteral("テキスト(*.txt)|*.txt"));
     QCOMPARE(QString::fromUtf8(readBytes(path)),
              QStringLiteral("番号\t名称\t設定値\t初期値\n02\t位置ﾙｰﾌﾟｹﾞｲﾝ\t20\t10\n"));
+    ed.g.MaintenanceMode = true;
+    ed.prompt.answerText(path);
+    QVERIFY(saveNonDefaultValues(ed.access(), dir.path()));
+    QVERIFY(QString::fromUtf8(readBytes(path))
+                .endsWith(QStringLiteral("\n52\t") + paramName(kDV410, false, 52, true) +
+                          QStringLiteral("\t-4\t0\n")));
+    ed.g.MaintenanceMode = false;
 
     // A failed save says so and leaves the old file as it was.
     const QString blocked = dir.filePath(QStringLiteral("missing/list.txt"));
@@ -638,6 +680,107 @@ void TestParamWork::nonDefaultSave()
     ed.prompt.answerCancel();
     QVERIFY(!saveNonDefaultValues(ed.access(), dir.path()));
     QVERIFY(readBytes(path).startsWith("番号"));
+}
+
+void TestParamWork::refusalLines_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<bool>("english");
+    QTest::addColumn<QStringList>("source");  // "n=text", copied in that order
+    QTest::addColumn<QString>("text");        // the message shown for the refused values
+
+    QTest::newRow("below and above, with value and range")
+        << kDV410 << true << QStringList{"2=5", "3=20", "4=10000"}
+        << "These values were not taken:\r02 5: below the lower limit 10 (range 10/9999)\r"
+           "04 10000: above the upper limit 9999 (range 0/9999)";
+    QTest::newRow("Japanese")
+        << kDV410 << false << QStringList{"2=-1"}
+        << "次の値は取り込まれませんでした：\r02 -1: 下限値10未満です（範囲 10/9999）";
+    QTest::newRow("another reason keeps the check's message")
+        << kDV730 << true << QStringList{"26=3"}
+        << "These values were not taken:\r26 3: 3 cannot be set up.Please check a preset value. "
+           "(range " +
+               rangeText(Family::DV730, 26) + ")";
+    QTest::newRow("all taken") << kDV410 << true << QStringList{"3=20"} << QString();
+}
+
+void TestParamWork::refusalLines()
+{
+    QFETCH(QString, family);
+    QFETCH(bool, english);
+    QFETCH(QStringList, source);
+    QFETCH(QString, text);
+    Editor ed(family);
+    QStringList texts(setCount(family));
+    QList<int> chosen;
+    for (const QString &e : source) {
+        chosen << e.section(u'=', 0, 0).toInt();
+        texts[chosen.last()] = e.section(u'=', 1);
+    }
+    const auto results = copyToEditor(ed.access(), deliveredSet(family, texts), chosen);
+    QCOMPARE(refusedText(results, english), text);
+}
+
+void TestParamWork::journalRevertsAndTimeOrder()
+{
+    QTemporaryDir dir;
+    ChangeJournal journal(dir.filePath(QStringLiteral("journal.txt")));
+    const QDateTime t1(QDate(2025, 3, 4), QTime(10, 0), Qt::UTC);
+    // A revert of t1, then (further down the file) an older write: newest by time comes first.
+    QVERIFY(
+        journal.append(JournalWrite{t1.addSecs(60), kDV410, 1, {{0, 2, "120", "100"}}, t1, {}}));
+    QVERIFY(journal.append(t1.addSecs(-60), kDV410, 1, {{0, 3, "9", "10"}}));
+    QVERIFY(journal.append(t1, kDV410, 1, {{0, 2, "100", "120"}}));
+    QVERIFY(QString::fromUtf8(readBytes(journal.path()))
+                .startsWith(
+                    QStringLiteral("2025-03-04T10:01:00.000Z DV410 motor=1 block=0 "
+                                   "param=02 old=120 new=100 reverts=2025-03-04T10:00:00.000Z\n")));
+    const auto writes = journal.writes();
+    QCOMPARE(writes.size(), 3);
+    QCOMPARE(writes[0].time, t1.addSecs(60));
+    QCOMPARE(writes[0].reverts, t1);
+    QCOMPARE(writes[1].time, t1);
+    QVERIFY(!writes[1].reverts.isValid());
+    QCOMPARE(writes[2].time, t1.addSecs(-60));
+    QVERIFY(writeSummary(writes[0], true)
+                .endsWith(QStringLiteral("1 changed  revert of the write of ") + journalTime(t1)));
+    QVERIFY(writeSummary(writes[0], false)
+                .endsWith(journalTime(t1) + QStringLiteral("の書込を戻した書込")));
+    QVERIFY(writeSummary(writes[1], true).endsWith(QStringLiteral("1 changed")));
+}
+
+void TestParamWork::unwrittenPlurals_data()
+{
+    QTest::addColumn<int>("risk");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<bool>("english");
+    QTest::addColumn<QString>("text");
+    const int exit = int(UnwrittenRisk::Exit);
+    const int family = int(UnwrittenRisk::Family);
+    QTest::newRow("one") << exit << 1 << true
+                         << "1 edited value has not been written to the drive. End anyway?";
+    QTest::newRow("two") << exit << 2 << true
+                         << "2 edited values have not been written to the drive. End anyway?";
+    QTest::newRow("one, port") << int(UnwrittenRisk::PortSelect) << 1 << true
+                               << "1 edited value has not been written to the drive. Change the "
+                                  "port anyway?";
+    QTest::newRow("one, family")
+        << family << 1 << true
+        << "The drive is now a DV730. 1 edited value has not been written to the drive. Save it "
+           "to a parameter file first?";
+    QTest::newRow("three, family, Japanese")
+        << family << 3 << false
+        << "サーボがDV730に変わりました。3件の編集値が書込まれていません。先にパラメータファイルへ"
+           "保存しますか？";
+}
+
+void TestParamWork::unwrittenPlurals()
+{
+    QFETCH(int, risk);
+    QFETCH(int, count);
+    QFETCH(bool, english);
+    QFETCH(QString, text);
+    QCOMPARE(unwrittenText(UnwrittenRisk(risk), count, kDV730, english), text);
 }
 
 KTV_TEST_MAIN(TestParamWork)

@@ -54,6 +54,10 @@ private Q_SLOTS:
     void compareClearedWhenTheDriveChanges();
     void anotherDriveNeedsARead();
     void familyQuestionHeldOpen();
+    void revertChecksTheDriveOnTheLine_data();
+    void revertChecksTheDriveOnTheLine();
+    void journalFailureShownAfterTheAnswer();
+    void revertOfARevertIsMarked();
 
 private:
     void start(const QString &language = QStringLiteral("English"));
@@ -66,6 +70,8 @@ private:
     QString writeFile(const QList<qint32> &values);
     QStringList tableColumn(int column) const;
     bool anyWrite() const;
+    void writeJournal(const QStringList &lines);
+    void writeBoxThree(const QString &text);
 
     QTemporaryDir dir;
     std::unique_ptr<LinkRig<>> rig;
@@ -124,6 +130,25 @@ QStringList TestParamWorkWindow::tableColumn(int column) const
     return cells;
 }
 
+void TestParamWorkWindow::writeJournal(const QStringList &lines)
+{
+    QFile f(program->paramWork()->journal().path());
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write((lines.join(u'\n') + u'\n').toUtf8());
+}
+
+void TestParamWorkWindow::writeBoxThree(const QString &text)
+{
+    editor()->TxtPrm[65]->setText(QStringLiteral("5"));  // the drive's motor: no question
+    editor()->TxtPrm[3]->setText(text);
+    editor()->CmdRW[1]->click();
+    // The block follows the exchanges already on their way: each is answered in turn.
+    for (int i = 0; i < 4 && !sent().startsWith("W;"); ++i)
+        feed(sent() == "S" ? frames::status("DV410", 0, 7) : frames::answer(sent()));
+    QVERIFY(sent().startsWith("W;00;"));
+    feed(frames::answer("W"));
+}
+
 bool TestParamWorkWindow::anyWrite() const
 {
     for (const QByteArray &frame : rig->line.written)
@@ -164,8 +189,8 @@ void TestParamWorkWindow::compareEditorWithFileAndCopyRefuses()
     rig->prompt.answer(Prompt::Answer::Ok);
     compare()->copySelected();
     QCOMPARE(rig->prompt.texts().last(),
-             QString("These values were not taken:\r02 10000: It is over the upper limit of a "
-                     "parameter.Please check a preset value."));
+             QString("These values were not taken:\r02 10000: above the upper limit 9999 (range "
+                     "10/9999)"));
     QCOMPARE(rig->prompt.titles().last(), QStringLiteral("Parameter Compare"));
     QCOMPARE(editor()->TxtPrm[3]->text(), QStringLiteral("99"));
     QCOMPARE(editor()->TxtPrm[2]->text(), QStringLiteral("-5"));
@@ -319,8 +344,8 @@ void TestParamWorkWindow::marksAcrossReadEditLoadWriteAndFamily()
     rig->prompt.answer(Prompt::Answer::No);
     feed(frames::status("DV730", 0, 256));
     QCOMPARE(rig->prompt.texts().last(),
-             QStringLiteral("The drive is now a DV730. 1 edited values have not been written to "
-                            "the drive. Save them to a parameter file first?"));
+             QStringLiteral("The drive is now a DV730. 1 edited value has not been written to "
+                            "the drive. Save it to a parameter file first?"));
     QCOMPARE(rig->prompt.shown.last().defaultAnswer, Prompt::Answer::No);
     QCOMPARE(program->paramWork()->state().family(), QStringLiteral("DV730"));
     for (int n = 0; n < 90; ++n)
@@ -360,7 +385,7 @@ void TestParamWorkWindow::familyQuestionHeldOpen()
     }
     bool asked = false;
     rig->prompt.onShow = [&](const ScriptedPrompt::Shown &shown) {
-        if (asked || !shown.text.contains(QStringLiteral("Save them")))
+        if (asked || !shown.text.contains(QStringLiteral("Save it")))
             return;
         asked = true;
         for (int t = 0; t < heldTicks; ++t) {
@@ -546,7 +571,7 @@ void TestParamWorkWindow::questionsBeforeEditsAreLost_data()
     const QString endEn = QStringLiteral("Thank you for everything. May I end?");
     const QString endJa = QStringLiteral("お疲れ様でした。終了してもよろしいですか？");
     const QString askEn =
-        QStringLiteral("1 edited values have not been written to the drive. End anyway?");
+        QStringLiteral("1 edited value has not been written to the drive. End anyway?");
     QTest::newRow("no edits: the exit question alone")
         << "English" << false << Prompt::Answer::Ok << QStringList{endEn} << true;
     QTest::newRow("edits, No") << "English" << true << Prompt::Answer::No << QStringList{askEn}
@@ -589,7 +614,7 @@ void TestParamWorkWindow::questionsBeforeEditsAreLost()
     QCOMPARE(rig->prompt.shown.size(), 1);
     QCOMPARE(rig->prompt.shown.first().text,
              language == QLatin1String("English")
-                 ? QStringLiteral("1 edited values have not been written to the drive. Change "
+                 ? QStringLiteral("1 edited value has not been written to the drive. Change "
                                   "the port anyway?")
                  : QStringLiteral(
                        "1件の編集値がサーボに書込まれていません。通信ポートを切替えますか？"));
@@ -627,6 +652,185 @@ void TestParamWorkWindow::resetAndNonDefaultList()
     QCOMPARE(lines.first(), QStringLiteral("No.\tName\tValue\tDefault"));
     QVERIFY(lines.contains(QStringLiteral("10\tCommand Multoplier (Numeretor)\t30\t1")));
     QVERIFY(!anyWrite());
+}
+
+void TestParamWorkWindow::revertChecksTheDriveOnTheLine_data()
+{
+    // The drive on the line is a DV410 with motor code 1, read on this connection: it holds 9 in
+    // parameter 3, 12 in 4 and 180 in 60. Journal lines are "param old new [motor [family]]".
+    QTest::addColumn<QStringList>("journal");
+    QTest::addColumn<QString>("said");  // in the message shown first; empty: none
+    QTest::addColumn<Prompt::Answer>("answer");
+    QTest::addColumn<QStringList>("boxes");  // 3, 4 and 60 afterwards
+    QTest::addColumn<QString>("counter");
+    using A = Prompt::Answer;
+    QTest::newRow("as the write left it")
+        << QStringList{"03 77 9"} << QString() << A::Ok << QStringList{"77", "12", "180"}
+        << "1 edited, not written";
+    QTest::newRow("another motor, No")
+        << QStringList{"03 77 9 2"}
+        << "The write went to motor code 2; the drive on the line has motor code 1." << A::No
+        << QStringList{"9", "12", "180"} << "";
+    QTest::newRow("another value on the drive, Yes")
+        << QStringList{"03 77 10"} << "03: the write left 10, the drive holds 9." << A::Yes
+        << QStringList{"77", "12", "180"} << "1 edited, not written";
+    QTest::newRow("a damaged line is skipped and counted")
+        << QStringList{"03 77 9", "04 abc 12"}
+        << "1 line of the journal could not be read and was skipped." << A::Yes
+        << QStringList{"77", "12", "180"} << "1 edited, not written";
+    QTest::newRow("a newer write to another family is said")
+        << QStringList{"03 77 9", "05 1 2 1 DV730"}
+        << "Newer writes in the journal went to a DV730; this is the newest write to a DV410."
+        << A::Yes << QStringList{"77", "12", "180"} << "1 edited, not written";
+    QTest::newRow("50 and up outside maintenance")
+        << QStringList{"03 77 9", "60 5 180"}
+        << "Not put into the editor, as only maintenance mode can write them: 60." << A::Yes
+        << QStringList{"77", "12", "180"} << "1 edited, not written";
+    QTest::newRow("only 50 and up outside maintenance")
+        << QStringList{"60 5 180"}
+        << "Every value of this write can only be written in maintenance mode. Nothing was put "
+           "into the editor."
+        << A::Ok << QStringList{"9", "12", "180"} << "";
+}
+
+void TestParamWorkWindow::revertChecksTheDriveOnTheLine()
+{
+    QFETCH(QStringList, journal);
+    QFETCH(QString, said);
+    QFETCH(Prompt::Answer, answer);
+    QFETCH(QStringList, boxes);
+    QFETCH(QString, counter);
+    start();
+    readAll();
+    const QDateTime time = QDateTime::currentDateTime().addSecs(-60);
+    QStringList lines;
+    for (const QString &j : journal) {
+        const QStringList f = j.split(u' ');
+        const int n = f[0].toInt();
+        // Another family's line is a second later.
+        const bool other = f.size() > 4;
+        lines << QStringLiteral("%1 %2 motor=%3 block=%4 param=%5 old=%6 new=%7")
+                     .arg(time.addSecs(other ? 1 : 0).toString(Qt::ISODateWithMs),
+                          f.value(4, QStringLiteral("DV410")), f.value(3, QStringLiteral("1")))
+                     .arg(n < 50 ? 0 : 1)
+                     .arg(f[0], f[1], f[2]);
+    }
+    writeJournal(lines);
+    if (!said.isEmpty())
+        rig->prompt.answer(answer);
+    window->parameterAction(MDItbl::ParamItem::Revert)->trigger();
+    QCOMPARE(rig->prompt.shown.isEmpty(), said.isEmpty());
+    if (!said.isEmpty()) {
+        QVERIFY2(rig->prompt.texts().first().split(QChar(13)).contains(said),
+                 qPrintable(rig->prompt.texts().first()));
+        QCOMPARE(rig->prompt.shown.first().buttons,
+                 answer == Prompt::Answer::Ok ? Prompt::Buttons::Ok : Prompt::Buttons::YesNo);
+    }
+    QCOMPARE((QStringList{editor()->TxtPrm[3]->text(), editor()->TxtPrm[4]->text(),
+                          editor()->TxtPrm[60]->text()}),
+             boxes);
+    QCOMPARE(program->paramWork()->counter()->text(), counter);
+    QCOMPARE(rig->prompt.pending(), 0);
+
+    // The counter counts only boxes the mode shows and writes: an edit of 55 counts in
+    // maintenance mode and no longer once it is left.
+    window->SetMaintenanceView(true);
+    editor()->TxtPrm[55]->setText(QStringLiteral("1"));
+    QCOMPARE(program->paramWork()->state().editedCount(), counter.isEmpty() ? 1 : 2);
+    window->SetMaintenanceView(false);
+    QCOMPARE(program->paramWork()->counter()->text(), counter);
+    QVERIFY(!anyWrite());
+}
+
+void TestParamWorkWindow::journalFailureShownAfterTheAnswer()
+{
+    // The journal cannot be written (a folder in its place): the message comes once the write's
+    // answer has been handled, the poll goes on while it is open, the box is marked written, and
+    // Revert says why it cannot undo that write.
+    start();
+    readAll();
+    program->paramWork()->journal() = params::ChangeJournal(dir.path());
+    writeBoxThree(QStringLiteral("40"));
+    QVERIFY(rig->prompt.shown.isEmpty());
+    QCOMPARE(mark(3), int(params::EditState::Mark::Written));
+    int polls = 0;
+    rig->prompt.answer(Prompt::Answer::Ok);
+    rig->prompt.onShow = [&](const ScriptedPrompt::Shown &) {
+        rig->prompt.onShow = nullptr;
+        for (int t = 0; t < 50; ++t) {  // 5 s
+            rig->link.tick();
+            if (rig->link.waiting()) {
+                feed(sent() == "S" ? frames::status("DV410", 0, 7) : frames::answer(sent()));
+                ++polls;
+            }
+        }
+    };
+    QCoreApplication::processEvents();
+    QCOMPARE(rig->prompt.shown.size(), 1);
+    QVERIFY(rig->prompt.texts().first().startsWith(
+        dir.path() + QChar(13) + QStringLiteral("The change journal could not be written.")));
+    QVERIFY2(polls >= 10, qPrintable(QString::number(polls)));
+    QCOMPARE(mark(3), int(params::EditState::Mark::Written));
+
+    rig->prompt.answer(Prompt::Answer::Ok);
+    window->parameterAction(MDItbl::ParamItem::Revert)->trigger();
+    QCOMPARE(rig->prompt.texts().last(),
+             QStringLiteral("The last write could not be recorded in the change journal, so it "
+                            "cannot be reverted."));
+    QCOMPARE(editor()->TxtPrm[3]->text(), QStringLiteral("40"));
+    QCOMPARE(rig->prompt.pending(), 0);
+}
+
+void TestParamWorkWindow::revertOfARevertIsMarked()
+{
+    // The file holds a write and, above it, its revert: the newest by time is the revert, and
+    // reverting it says that it restores the write before it; the write that follows a revert is
+    // marked as one in the journal and its window.
+    start();
+    readAll();
+    const QDateTime t1 = QDateTime::currentDateTime().addSecs(-120);
+    const QDateTime t2 = t1.addSecs(60);
+    writeJournal({params::ChangeJournal::formatLine(t2, "DV410", 1, {0, 3, "12", "9"}, t1),
+                  params::ChangeJournal::formatLine(t1, "DV410", 1, {0, 3, "9", "12"})});
+    rig->prompt.answer(Prompt::Answer::Yes);
+    window->parameterAction(MDItbl::ParamItem::Revert)->trigger();
+    QCOMPARE(rig->prompt.texts().last(),
+             QStringLiteral("Revert the write of %1:\r"
+                            "That write was itself a revert of the write of %2: reverting it "
+                            "restores the values that write had put into the drive.\r"
+                            "Put the old values into the editor?")
+                 .arg(params::journalTime(t2), params::journalTime(t1)));
+    QCOMPARE(editor()->TxtPrm[3]->text(), QStringLiteral("12"));
+
+    writeBoxThree(QStringLiteral("12"));
+    const QList<params::JournalWrite> writes = program->paramWork()->journal().writes();
+    QCOMPARE(writes.size(), 3);
+    QCOMPARE(writes[0].reverts, t2);
+    QCOMPARE(writes[0].changes.size(), 1);
+    QCOMPARE(writes[0].changes[0].newText, QStringLiteral("12"));
+    window->parameterAction(MDItbl::ParamItem::Journal)->trigger();
+    QTreeWidget *list = program->journalView()->LstWrites;
+    QCOMPARE(list->topLevelItemCount(), 3);
+    QVERIFY(list->topLevelItem(0)->text(0).endsWith(QStringLiteral("revert of the write of ") +
+                                                    params::journalTime(t2)));
+    QVERIFY(list->topLevelItem(1)->text(0).endsWith(QStringLiteral("revert of the write of ") +
+                                                    params::journalTime(t1)));
+    QVERIFY(list->topLevelItem(2)->text(0).endsWith(QStringLiteral("1 changed")));
+
+    // An ordinary write after that is no revert.
+    writeBoxThree(QStringLiteral("13"));
+    QVERIFY(!program->paramWork()->journal().writes().first().reverts.isValid());
+    QCOMPARE(rig->prompt.pending(), 0);
+
+    // The window counts the lines it could not read.
+    QFile f(program->paramWork()->journal().path());
+    QVERIFY(f.open(QIODevice::Append));
+    f.write("2025-03-04T10:00:00.000Z DV410 motor=1 block=0 param=03 old=x new=9\n");
+    f.close();
+    program->journalView()->refresh();
+    QCOMPARE(list->topLevelItemCount(), 5);
+    QCOMPARE(list->topLevelItem(4)->text(0),
+             QStringLiteral("1 line of the journal could not be read and was skipped."));
 }
 
 KTV_TEST_MAIN(TestParamWorkWindow)

@@ -29,12 +29,14 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 
 namespace {
 
 const QString kPort = QStringLiteral("/dev/ttyS0");
+const QString kOtherPort = QStringLiteral("/dev/ttyS1");  // a second drive
 // A transfer, or the EEPROM notice, that lasts this long without ending has stalled.
 constexpr int kStallTicks = 800;
 
@@ -46,13 +48,31 @@ public:
     QByteArray outstanding;    // bare command awaiting its answer; empty when none
     QList<QByteArray> unread;  // requests the drive has not yet taken
     QString violation;
+    // Which drive the line reaches, and since when: every open of a port is another epoch,
+    // as the drive behind it may have been changed meanwhile.
+    int epoch = 0;
+    // The drive and epoch the editor's values were read from (-1: none, or a read across two).
+    int readEpoch = -1;
+    int readStartEpoch = -1;
 
+    OpenResult open(const QString &dev) override
+    {
+        const OpenResult r = FakeSerialLine::open(dev);
+        if (r == OpenResult::Ok)
+            ++epoch;
+        return r;
+    }
     void write(const QByteArray &bytes) override
     {
         const QByteArray command = framing::commandOf(bytes);
         if (!outstanding.isEmpty() && violation.isEmpty())
             violation = QStringLiteral("%1 sent while %2 was outstanding")
                             .arg(QString::fromLatin1(command), QString::fromLatin1(outstanding));
+        if (command.startsWith("R;00"))
+            readStartEpoch = epoch;
+        if (command.startsWith("W;") && readEpoch != epoch && violation.isEmpty())
+            violation = QStringLiteral("%1 carried values read from another drive")
+                            .arg(QString::fromLatin1(command.left(4)));
         outstanding = command;
         unread << command;
         FakeSerialLine::write(bytes);
@@ -75,10 +95,19 @@ public:
     QRandomGenerator *rng = nullptr;
     QString folder;
     QStringList saved;
+    QString nextInput;  // what the next input box is answered with
+    // A person reading the message: the line and the clock run on while it is open.
+    std::function<void()> whileOpen;
+    int open = 0;
 
     Answer message(const QString &, const QString &, Buttons buttons, Icon, Answer) override
     {
         ++messages;
+        if (whileOpen && open == 0 && rng->bounded(4) == 0) {
+            ++open;
+            whileOpen();
+            --open;
+        }
         switch (buttons) {
             case Buttons::RetryCancel:
                 return rng->bounded(2) ? Answer::Retry : Answer::Cancel;
@@ -90,7 +119,10 @@ public:
     }
     int messages = 0;  // every message shown, also the ones answered on their own
 
-    QString inputBox(const QString &, const QString &, const QString &) override { return {}; }
+    QString inputBox(const QString &, const QString &, const QString &) override
+    {
+        return std::exchange(nextInput, {});
+    }
     QString openFileName(const QString &, const QString &filter) override
     {
         m_filterEntry = 1;
@@ -133,6 +165,7 @@ struct Session : LinkRig<WatchedLine, RandomPrompt>
     QRandomGenerator rng;
     QTemporaryDir dir;
     SimDrive drive;
+    SimDrive other;  // behind the second port
     Assembly program{g, link, prompt};
     MDItbl &window = program.window();
 
@@ -150,13 +183,14 @@ struct Session : LinkRig<WatchedLine, RandomPrompt>
     // device that went away says so on the title bar).
     struct Marks
     {
-        int completed = 0, messages = 0, unplugs = 0;
+        int completed = 0, messages = 0, unplugs = 0, choices = 0;
         bool operator==(const Marks &) const = default;
     };
     int completed = 0;
     bool compareReading = false;
-    Marks atStart;  // taken as the button is pressed
-    Marks marks() const { return {completed, prompt.messages, unplugs}; }
+    Marks atStart;    // taken as the button is pressed
+    int choices = 0;  // ports chosen: a transfer under way ends without a word
+    Marks marks() const { return {completed, prompt.messages, unplugs, choices}; }
     void pressTransfer(QPushButton *button)
     {
         if (program.paramTransfer()->state() == ParamTransfer::State::Idle) {
@@ -179,10 +213,22 @@ struct Session : LinkRig<WatchedLine, RandomPrompt>
         : seed(s),
           steps(n),
           rng(s),
-          drive(s % 2 ? SimDrive::Family::DV410 : SimDrive::Family::DV730, s)
+          drive(s % 2 ? SimDrive::Family::DV410 : SimDrive::Family::DV730, s),
+          // The same family half of the time: nothing then tells the two drives apart but the
+          // port.
+          other(s % 4 < 2 ? drive.family()
+                          : (s % 2 ? SimDrive::Family::DV730 : SimDrive::Family::DV410),
+                s + 1)
     {
         prompt.rng = &rng;
         prompt.folder = dir.path();
+        prompt.whileOpen = [this] {
+            note(QStringLiteral("message held open"));
+            for (int i = 5 + rng.bounded(40); i > 0; --i) {
+                driveStep();
+                tick();
+            }
+        };
         QObject::connect(&link, &DriveLink::timedOut, [this] { line.outstanding.clear(); });
         QObject::connect(&link, &DriveLink::portStateChanged, [this](bool open) {
             if (open)
@@ -200,8 +246,10 @@ struct Session : LinkRig<WatchedLine, RandomPrompt>
         settings.language = QStringLiteral("English");
         settings.maintenance = s % 3 == 0;
         program.startUp(settings);
-        QObject::connect(program.paramTransfer(), &ParamTransfer::readCompleted,
-                         [this] { ++completed; });
+        QObject::connect(program.paramTransfer(), &ParamTransfer::readCompleted, [this] {
+            ++completed;
+            line.readEpoch = line.readStartEpoch == line.epoch ? line.epoch : -1;
+        });
         QObject::connect(program.paramTransfer(), &ParamTransfer::blockWritten,
                          [this](int, const QStringList &, bool last) { completed += last; });
         link.stopTicking();  // the test ticks
@@ -210,6 +258,8 @@ struct Session : LinkRig<WatchedLine, RandomPrompt>
     void note(const QString &what)
     {
         trail << QStringLiteral("%1:%2").arg(step).arg(what);
+        if (qEnvironmentVariableIsSet("KTV_SEQUENCE_TRACE"))
+            qDebug("%d : %s", step, qPrintable(what));
         if (trail.size() > 12)
             trail.removeFirst();
     }
@@ -225,13 +275,13 @@ struct Session : LinkRig<WatchedLine, RandomPrompt>
         }
         if (unpluggedSteps > 0 && --unpluggedSteps == 0) {
             note(QStringLiteral("plug"));
-            line.openFailures.remove(kPort);
+            line.openFailures.clear();
         }
         if (silentSteps > 0)
             --silentSteps;
         for (int n = 0; n < 3 && !line.unread.isEmpty(); ++n) {
             const QByteArray command = line.unread.takeFirst();
-            const QByteArray frame = drive.answer(command);
+            const QByteArray frame = onLine().answer(command);
             if (frame.isEmpty() || silentSteps > 0 || !line.isOpen())
                 continue;
             if (!loseAnswerTo.isEmpty() && command == loseAnswerTo) {
@@ -253,7 +303,7 @@ struct Session : LinkRig<WatchedLine, RandomPrompt>
                 line.deliver(frame);
             } else if (b < 96) {
                 note(QStringLiteral("stray before ") + QString::fromLatin1(command));
-                line.deliver(drive.answer(rng.bounded(2) ? "S" : "ALM"));
+                line.deliver(onLine().answer(rng.bounded(2) ? "S" : "ALM"));
                 line.deliver(frame);
             } else {
                 note(QStringLiteral("silence"));
@@ -264,16 +314,20 @@ struct Session : LinkRig<WatchedLine, RandomPrompt>
             note(QStringLiteral("unplug"));
             ++unplugs;
             unpluggedSteps = 10 + rng.bounded(60);
-            line.openFailures[kPort] = SerialLine::OpenResult::NoSuchPort;
+            line.openFailures[line.device] = SerialLine::OpenResult::NoSuchPort;
             line.unread.clear();
             late.clear();
             line.loseDevice();
         }
     }
 
+    // The drive behind the port the line has open.
+    SimDrive &onLine() { return line.device == kOtherPort ? other : drive; }
+
     void tick()
     {
         drive.advance(100);
+        other.advance(100);
         link.tick();
         const bool transferRuns = program.paramTransfer()->state() != ParamTransfer::State::Idle;
         transferTicks = transferRuns ? transferTicks + 1 : 0;
@@ -295,7 +349,7 @@ struct Session : LinkRig<WatchedLine, RandomPrompt>
         Prm_Writ *editor = program.prmWrit();
         HMon *hmon = program.hmon();
         YomitoriChu *progress = program.yomitoriChu();
-        switch (rng.bounded(14)) {
+        switch (rng.bounded(17)) {
             case 0:
                 note(QStringLiteral("rejected entry"));
                 typeInto(rng.bounded(50), QStringLiteral("99999999"));
@@ -368,11 +422,32 @@ struct Session : LinkRig<WatchedLine, RandomPrompt>
                 pressTransfer(program.paramCompare()->CmdCompare);
                 break;
             case 13: {
-                // The trend recorder takes turns of the cycle; every invariant holds either way.
-                trend::TrendRecorder &recorder = program.trend()->recorder();
-                note(recorder.recording() ? QStringLiteral("recorder off")
-                                          : QStringLiteral("recorder on"));
-                recorder.setRecording(!recorder.recording(), QDateTime::currentMSecsSinceEpoch());
+                // Another drive (or the same again) chosen in the System menu.
+                const QString port = rng.bounded(2) ? kOtherPort : kPort;
+                note(QStringLiteral("choose ") + port);
+                prompt.nextInput = port;
+                ++choices;
+                window.mnuSystem1[0]->trigger();
+                prompt.nextInput.clear();
+                break;
+            }
+            case 14:
+                // The drive on the line becomes the other family, as a drive swapped on the
+                // same cable would; with an edit waiting, the family question comes (and may
+                // be held open).
+                note(QStringLiteral("family change"));
+                typeInto(rng.bounded(50), QString::number(rng.bounded(10)));
+                onLine().setFamily(onLine().family() == SimDrive::Family::DV410
+                                       ? SimDrive::Family::DV730
+                                       : SimDrive::Family::DV410);
+                break;
+            case 15: {
+                ParamCompareWindow *compare = program.paramCompare();
+                if (!compare->rows().isEmpty() && !compare->reading()) {
+                    note(QStringLiteral("copy a compare result"));
+                    compare->GrdRows->selectAll();
+                    compare->CmdCopy->click();
+                }
                 break;
             }
             default:
@@ -421,6 +496,14 @@ struct Session : LinkRig<WatchedLine, RandomPrompt>
         }
         ++step;
         QTimer::singleShot(0, &loop, [this] { next(); });
+        if (step % 37 == 0) {
+            // The trend recorder takes turns of the cycle; every invariant holds either way. It
+            // draws nothing from the generator, so each seed's sequence stays as it was.
+            trend::TrendRecorder &recorder = program.trend()->recorder();
+            note(recorder.recording() ? QStringLiteral("recorder off")
+                                      : QStringLiteral("recorder on"));
+            recorder.setRecording(!recorder.recording(), QDateTime::currentMSecsSinceEpoch());
+        }
         if (rng.bounded(3) == 0)
             userStep();
         driveStep();
@@ -440,7 +523,7 @@ struct Session : LinkRig<WatchedLine, RandomPrompt>
         const auto calm = [this](int ticks) {
             for (int i = 0; i < ticks && failure.isEmpty(); ++i) {
                 for (int n = 0; n < 3 && !line.unread.isEmpty(); ++n) {
-                    const QByteArray frame = drive.answer(line.unread.takeFirst());
+                    const QByteArray frame = onLine().answer(line.unread.takeFirst());
                     if (!frame.isEmpty() && line.isOpen())
                         line.deliver(frame);
                 }
@@ -448,6 +531,12 @@ struct Session : LinkRig<WatchedLine, RandomPrompt>
                 check();
             }
         };
+        // A port chosen while its device was away stays closed until a choice succeeds: the
+        // user chooses again.
+        if (!line.isOpen() && !link.linkDown()) {
+            prompt.nextInput = kPort;
+            window.mnuSystem1[0]->trigger();
+        }
         calm(200);
         if (!failure.isEmpty())
             return;

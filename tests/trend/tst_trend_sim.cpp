@@ -11,6 +11,7 @@
 #include "TrendRecorder.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -175,6 +176,14 @@ void TestTrendSim::alarmsMakeFlightRecords()
     const QByteArray html = report.readAll();
     QVERIFY(html.contains("<svg"));
     QVERIFY(html.contains("stroke=\"red\""));  // the alarm marked
+    // Every trace is a path of move and line commands a browser draws.
+    const QRegularExpression path(QStringLiteral("<path d=\"([^\"]*)\""));
+    int paths = 0;
+    for (auto it = path.globalMatch(QString::fromUtf8(html)); it.hasNext(); ++paths)
+        QVERIFY(QRegularExpression(QStringLiteral("^M[0-9.,]+(L[0-9.,]+|M[0-9.,]+)*$"))
+                    .match(it.next().captured(1))
+                    .hasMatch());
+    QVERIFY(paths >= 3);
 
     // The drive clears and raises again: a folder of its own.
     console.execute(QStringLiteral("alarm clear"));
