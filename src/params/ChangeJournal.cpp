@@ -76,8 +76,7 @@ QString ChangeJournal::formatLine(const QDateTime &time, const QString &family, 
 }
 
 bool ChangeJournal::append(const QDateTime &time, const QString &family, int motorCode,
-                           const QList<ParamChange> &changes, QString *error,
-                           const QString &source)
+                           const QList<ParamChange> &changes, QString *error, const QString &source)
 {
     return append(JournalWrite{time, family, motorCode, changes, {}, source}, error);
 }
