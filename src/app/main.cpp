@@ -14,6 +14,7 @@
 #include "SimDrive.h"
 #include "Texts.h"
 #include "TickGapLog.h"
+#include "TrendConsole.h"
 #include "UnattendedPrompt.h"
 
 #include <sys/socket.h>
@@ -123,6 +124,11 @@ int main(int argc, char *argv[])
 
     // `ktv410 <word> ...`: a console command, good or not. It never needs a display, so the
     // window platform is never loaded for it; a wrong word is a usage error (status 2).
+    if (trend::isRecordCommand(arguments.mid(1))) {
+        QCoreApplication app(argc, argv);
+        nameApplication();
+        return trend::runRecord(arguments.mid(1));
+    }
     if (console::isConsoleLine(arguments.mid(1))) {
         QCoreApplication app(argc, argv);
         nameApplication();

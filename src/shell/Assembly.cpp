@@ -23,6 +23,7 @@
 #include "StopControl.h"
 #include "Texts.h"
 #include "TitleBar.h"
+#include "TrendInstall.h"
 #include "Version.h"
 #include "YomitoriChu.h"
 
@@ -58,6 +59,7 @@ void Assembly::startUp(const StartupSettings &settings)
     m_g.SpeedFullScale = 6000;
     createWindows();
     createParamWork();
+    createTrend();
     for (int i = 0; i < params::kParamCount; ++i)
         m_g.PrmValueTable[i] = params::defaultValue(params::Family::DV410, i);
     m_g.TriggerPosition = 15;
@@ -145,6 +147,22 @@ void Assembly::createParamWork()
     w->addWorkWindow(m_journalView, 45, 330)->hide();
     QObject::connect(m_paramWork, &ParamWork::journalChanged, m_journalView, &JournalView::refresh);
     // Hidden windows must not stay the active one, or the cycle would poll for them.
+    if (QMdiSubWindow *io = w->subWindowOf(m_ioMon))
+        w->mdiArea()->setActiveSubWindow(io);
+}
+
+void Assembly::createTrend()
+{
+    MDItbl *w = &m_window;
+    trend::TrendParts::Host host;
+    host.window = w;
+    host.fileMenu = w->mnuFile;
+    host.windowMenu = w->mnuWindow;
+    host.titleStrip = m_titleBar;
+    host.addWindow = [w](WorkWindow *window) { return w->addWorkWindow(window, 45, 330); };
+    host.showWindow = [w](QWidget *window) { w->showWork(window); };
+    m_trend = new trend::TrendParts(m_link, m_prompt, host);
+    QObject::connect(w, &MDItbl::captionsApplied, m_trend, &trend::TrendParts::applyCaptions);
     if (QMdiSubWindow *io = w->subWindowOf(m_ioMon))
         w->mdiArea()->setActiveSubWindow(io);
 }

@@ -26,6 +26,9 @@ class StopControl;
 class ParamWork;
 class ParamCompareWindow;
 class JournalView;
+namespace trend {
+class TrendParts;
+}
 namespace params {
 struct ParamSet;
 }
@@ -68,10 +71,12 @@ public:
     ParamWork *paramWork() const { return m_paramWork; }
     ParamCompareWindow *paramCompare() const { return m_paramCompare; }
     JournalView *journalView() const { return m_journalView; }
+    trend::TrendParts *trend() const { return m_trend; }
 
 private:
     void createWindows();
     void createParamWork();
+    void createTrend();
     void wireMenus();
     void wireWaveMenu();
     void wireParamMenu();
@@ -101,4 +106,5 @@ private:
     ParamWork *m_paramWork = nullptr;
     ParamCompareWindow *m_paramCompare = nullptr;
     JournalView *m_journalView = nullptr;
+    trend::TrendParts *m_trend = nullptr;
 };

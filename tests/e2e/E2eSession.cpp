@@ -215,6 +215,8 @@ void E2eSession::readSimOutput()
         m_simPending.remove(0, nl + 1);
         if (line.startsWith("> "))
             m_requests << line.mid(2);
+        else if (line.startsWith("< (lost)") && !m_requests.isEmpty())
+            m_lost << m_requests.last();
         else if (!line.startsWith("< "))
             ++m_simReplies;
     }

@@ -65,6 +65,8 @@ public:
     // The commands the program sent, in order (the text between "99;" and EOT).
     QByteArrayList requests() const { return m_requests; }
     QByteArrayList kinds() const;  // just the command words
+    // The requests whose answers the simulator's faults lost (SimProgram only).
+    QByteArrayList lostRequests() const { return m_lost; }
     bool waitForRequests(int count, int timeoutMs = 30000);
     bool waitFor(const std::function<bool()> &condition, int timeoutMs = 30000);
 
@@ -98,4 +100,5 @@ private:
     bool m_programStarted = false;
     QByteArray m_programOutput;
     QByteArrayList m_requests;
+    QByteArrayList m_lost;
 };

@@ -103,8 +103,12 @@ void TestArrangement::windowMenu()
         texts << a->text();
     QCOMPARE(texts.mid(0, 3), commands);
     QVERIFY(items[3]->isSeparator());
-    QCOMPARE(items.size(), 4 + 7);  // the window list follows; the maintenance history is hidden
+    // The window list follows (the maintenance history is hidden), then the trend recorder, which
+    // is offered there while it is hidden.
+    QCOMPARE(items.size(), 4 + 7 + 1);
     QVERIFY(texts[4].startsWith(QStringLiteral("&1 ")));
+    QCOMPARE(texts.last(), language == QLatin1String("English") ? QStringLiteral("Trend recorder")
+                                                                : QStringLiteral("トレンド記録"));
 }
 
 void TestArrangement::tileCascadeAndStandardLayout()

@@ -18,8 +18,10 @@
 #include "Prm_Writ.h"
 #include "SimDrive.h"
 #include "TestMain.h"
+#include "TrendInstall.h"
 #include "YomitoriChu.h"
 
+#include <QDateTime>
 #include <QEventLoop>
 #include <QFocusEvent>
 #include <QLineEdit>
@@ -494,6 +496,14 @@ struct Session : LinkRig<WatchedLine, RandomPrompt>
         }
         ++step;
         QTimer::singleShot(0, &loop, [this] { next(); });
+        if (step % 37 == 0) {
+            // The trend recorder takes turns of the cycle; every invariant holds either way. It
+            // draws nothing from the generator, so each seed's sequence stays as it was.
+            trend::TrendRecorder &recorder = program.trend()->recorder();
+            note(recorder.recording() ? QStringLiteral("recorder off")
+                                      : QStringLiteral("recorder on"));
+            recorder.setRecording(!recorder.recording(), QDateTime::currentMSecsSinceEpoch());
+        }
         if (rng.bounded(3) == 0)
             userStep();
         driveStep();

@@ -66,9 +66,11 @@ void TestShell::startUpWindowsAndDefaults()
     QStringList names;
     for (QMdiSubWindow *sub : subs)
         names << QString::fromLatin1(sub->widget()->metaObject()->className());
-    // The work windows, then the parameter compare and journal, which open from their menu.
+    // The work windows, then the parameter compare, journal and trend recorder, which open from
+    // their menu.
     QCOMPARE(names, QStringList({"TitleBar", "HMon", "CommComm", "Mon2", "Alarm", "Prm_Writ",
-                                 "IOMon", "MenteAlarm", "ParamCompareWindow", "JournalView"}));
+                                 "IOMon", "MenteAlarm", "ParamCompareWindow", "JournalView",
+                                 "trend::TrendWindow"}));
     for (QMdiSubWindow *hidden : subs.mid(7))
         QVERIFY(!hidden->isVisible());
     // Each of them takes the language and the maintenance view from the main window's loop.
@@ -211,7 +213,7 @@ void TestShell::workWindowCloseMinimises()
     QVERIFY(sub);
     QVERIFY(!sub->close());
     QVERIFY(sub->isMinimized());
-    QCOMPARE(s.window->mdiArea()->subWindowList().size(), 10);
+    QCOMPARE(s.window->mdiArea()->subWindowList().size(), 11);
 }
 
 void TestShell::versionEscHides()
