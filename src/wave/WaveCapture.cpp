@@ -21,9 +21,17 @@ CaptureController::CaptureController(AppGlobals &g, DriveLink &link, CaptureReco
     m_link.setHandler(QStringLiteral("T"), [this](const DriveAnswer &a) { onAnswer(a); });
     m_link.addRequestSource([this] {
         const bool polled = m_polled && m_polled();
-        if (polled || !m_disarmPending || m_state != State::Idle)
+        // Not again at the time-out of its own request: a disarm the drive does not answer is
+        // a lost exchange like any other, not a request sent over and over.
+        if (polled || !m_disarmPending || m_state != State::Idle || m_link.isOutstanding("T"))
             return QByteArray();
         return request();
+    });
+    // A disarm given up (Cancel, or the device gone) is not asked again on its own; the next
+    // capture disarms first all the same, as the drive's state is unknown.
+    connect(&m_link, &DriveLink::exchangeCancelled, this, [this] {
+        if (m_state == State::Idle)
+            m_disarmPending = false;
     });
     // The drive on the line may not be the one that was armed or disarmed.
     connect(&m_link, &DriveLink::portStateChanged, this, &CaptureController::lineChanged);

@@ -533,9 +533,9 @@ struct Session : LinkRig<WatchedLine, RandomPrompt>
         };
         // A port chosen while its device was away stays closed until a choice succeeds: the
         // user chooses again.
-        if (!line.isOpen() && !link.linkDown()) {
+        for (int i = 0; i < 10 && !line.isOpen() && !link.linkDown(); ++i) {
             prompt.nextInput = kPort;
-            window.mnuSystem1[0]->trigger();
+            window.mnuSystem1[0]->trigger();  // may be declined at the unwritten-edits question
         }
         calm(200);
         if (!failure.isEmpty())
