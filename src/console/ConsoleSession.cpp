@@ -32,8 +32,10 @@
 #include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <csignal>
 #include <cstdio>
 
@@ -535,9 +537,23 @@ bool ConsoleSession::capture(const CaptureSettings &settings)
     const bool completed = ended && !m_capture->running();
     m_capture->timeOut();  // no-op once complete; else the drive is disarmed below
     m_activeTag.clear();
-    // The drive must not stay armed: the next capture would get this one's blocks.
+    // The drive must not stay armed: the next capture would get this one's blocks. Also after
+    // Ctrl-C or a failure, for a short while of its own.
     m_link->sendWhenFree();
-    waitFor([&] { return !m_capture->disarmPending(); });
+    if (m_failed || !m_interrupted.isEmpty()) {
+        const QDeadlineTimer disarmBy(2000);
+        QEventLoop loop;
+        QTimer check;
+        check.setInterval(10);
+        QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+            if (!m_capture->disarmPending() || disarmBy.hasExpired() || !m_line.isOpen())
+                loop.quit();
+        });
+        check.start();
+        loop.exec();
+    } else {
+        waitFor([&] { return !m_capture->disarmPending(); });
+    }
     m_progress.finish();
     if (m_failed)
         return false;

@@ -146,6 +146,13 @@ void TestE2eBackground::captureCompletesInTheBackground()
         if (background && dialog->isVisible() && mon->capture().runFlag() == 1)
             ++blocksInBackground;
     });
+    // A request with the run flag set has been answered: the drive is armed.
+    bool armedSent = false;
+    bool armedAsked = false;
+    connect(&link, &DriveLink::frameSent, this, [&](const QByteArray &frame) {
+        armedSent = armedSent || (frame.contains(";T;") && mon->capture().runFlag() == 1);
+    });
+    connect(&link, &DriveLink::frameReceived, this, [&] { armedAsked = armedSent; });
     QTimer::singleShot(0, this, [&] {
         QVERIFY(dialog->isVisible());
         thief.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--take-focus")});
@@ -155,6 +162,8 @@ void TestE2eBackground::captureCompletesInTheBackground()
         background = true;
         // Still the monitor's request the cycle asks for, with nothing of ours focused.
         QCOMPARE(window.activeTag(), QStringLiteral("3"));
+        // The capture disarms the drive first; the motor starts once it is armed.
+        QVERIFY(QTest::qWaitFor([&] { return armedAsked; }, 10000));
         drive.answer("PJOG");
     });
     mon->CmdRun->click();  // returns when the dialog is hidden: the capture is complete
