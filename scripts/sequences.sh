@@ -3,6 +3,7 @@
 # random seeds beyond the fixed ones of the suite (a fuzz-style run):
 #   scripts/sequences.sh [RUNS] [STEPS]      defaults: 100 sequences of 600 steps
 # A failure names its seed; KTV_SEQUENCE_SEED=<seed> KTV_SEQUENCE_STEPS=<steps> replays it.
+# KTV_SEQUENCE_BASE=<n> runs the seeds n, n+1, ... instead of fresh ones.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build="${KTV_BUILD_DIR:-build}"

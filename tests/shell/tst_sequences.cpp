@@ -470,6 +470,8 @@ struct Session : LinkRig<WatchedLine, RandomPrompt>
             failure = QStringLiteral("the compare window reads on with no read running");
             return;
         }
+        if (state != lastState)
+            note(QStringLiteral("transfer %1 -> %2").arg(int(lastState)).arg(int(state)));
         if (lastState != ParamTransfer::State::Idle && state == ParamTransfer::State::Idle &&
             marks() == atStart)
             failure = QStringLiteral("a parameter transfer ended without completing or a message");
@@ -611,8 +613,11 @@ void TestSequences::longRun()
     if (runs <= 0)
         QSKIP("set KTV_SEQUENCE_RUNS for a longer run of random seeds");
     const int steps = qMax(100, qEnvironmentVariableIntValue("KTV_SEQUENCE_STEPS"));
+    // KTV_SEQUENCE_BASE=<n> runs the seeds n, n+1, ... instead of fresh ones: the same run twice.
+    const bool fixed = qEnvironmentVariableIsSet("KTV_SEQUENCE_BASE");
+    const quint32 base = qEnvironmentVariable("KTV_SEQUENCE_BASE").toUInt();
     for (int i = 0; i < runs; ++i) {
-        const quint32 seed = QRandomGenerator::global()->generate();
+        const quint32 seed = fixed ? base + quint32(i) : QRandomGenerator::global()->generate();
         Session s(seed, steps);
         const QString failure = s.run();
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
