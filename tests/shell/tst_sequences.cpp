@@ -522,6 +522,8 @@ struct Session : LinkRig<WatchedLine, RandomPrompt>
         silentSteps = 0;
         unpluggedSteps = 0;
         line.openFailures.clear();
+        note(QStringLiteral("settle"));
+        prompt.whileOpen = nullptr;  // the drive and the cable behave from here on
         const auto calm = [this](int ticks) {
             for (int i = 0; i < ticks && failure.isEmpty(); ++i) {
                 for (int n = 0; n < 3 && !line.unread.isEmpty(); ++n) {
