@@ -62,7 +62,12 @@ ParamTransfer::ParamTransfer(AppGlobals &g, DriveLink &link, Prompt &prompt,
 {
     m_link.setHandler(QStringLiteral("R"), [this](const DriveAnswer &a) { OnReadData(a); });
     m_link.setHandler(QStringLiteral("W"), [this](const DriveAnswer &) { OnWriteAck(); });
-    m_link.addRequestSource([this] { return std::exchange(m_pending, {}); });
+    m_link.addRequestSource([this] {
+        const QByteArray block = std::exchange(m_pending, {});
+        if (!block.isEmpty())
+            m_onLine = block;
+        return block;
+    });
     connect(&m_link, &DriveLink::familyAdapting, this, &ParamTransfer::onFamily);
     connect(&m_link, &DriveLink::timedOut, this, &ParamTransfer::onTimedOut);
     connect(&m_link, &DriveLink::exchangeLost, this, [this] {
@@ -143,6 +148,10 @@ void ParamTransfer::onTimeOutHandled()
 // edited since) goes again right after it.
 void ParamTransfer::onDisplaced(const QByteArray &command)
 {
+    // Only a block of this transfer: one of a transfer that has ended since (and been followed
+    // by another) is not taken up by the new one.
+    if (command != m_onLine)
+        return;
     const QByteArray kind = framing::kindOf(command);
     if ((m_state == State::Reading && kind == "R") || (m_state == State::Writing && kind == "W")) {
         m_pending = command;
@@ -162,6 +171,7 @@ void ParamTransfer::onCancelled()
     }
     m_g.PrmBlock = 0;
     m_pending.clear();
+    m_onLine.clear();
     const bool side = bool(std::exchange(m_side, {}));
     m_sideValues.clear();
     m_state = State::Idle;
@@ -175,6 +185,7 @@ void ParamTransfer::StartRead()
         return;
     m_state = State::Reading;
     m_side = {};
+    m_onLine.clear();
     m_readStart = m_link.drive().connection();
     m_editor.setReadEnabled(false);
     m_g.PrmBlock = 0;
@@ -188,6 +199,7 @@ bool ParamTransfer::StartSideRead(SideDelivery deliver)
     m_state = State::Reading;
     m_side = std::move(deliver);
     m_sideValues.clear();
+    m_onLine.clear();
     m_g.PrmBlock = 0;
     queueBlock();
     return true;
@@ -315,6 +327,7 @@ void ParamTransfer::StartWrite()
         return;
     }
     m_state = State::Writing;
+    m_onLine.clear();
     m_editor.setWriteEnabled(false);
 
     const auto code = editedMotorCode(m_g.DriveFamily, m_editor.boxText(kMotorTypeParam));

@@ -103,6 +103,7 @@ private:
     ParamEditorAccess m_editor;
     State m_state = State::Idle;
     QByteArray m_pending;                     // the next block, until the link takes it
+    QByteArray m_onLine;                      // the last block the link took from this transfer
     SideDelivery m_side;                      // set while a side read runs
     QList<qint32> m_sideValues;               // its values so far
     std::array<QStringList, 2> m_blockTexts;  // box texts each write block was built from
