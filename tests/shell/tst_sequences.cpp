@@ -597,6 +597,10 @@ void TestSequences::randomSequences_data()
     }
     for (quint32 seed : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 10u, 11u, 12u})
         QTest::addRow("seed %u", seed) << seed;
+    // Seeds that once found a fault: a displaced block of an ended compare read taken up by the
+    // editor's next read.
+    for (quint32 seed : {1742654204u})
+        QTest::addRow("seed %u", seed) << seed;
 }
 
 void TestSequences::randomSequences()
