@@ -14,7 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (!wave::imageSettingsValid(image))
         return 0;
     AppGlobals g;
-    const wave::ListIndices lists = wave::applyImage(g, image);
+    wave::CaptureRecord record;
+    const wave::ListIndices lists = wave::applyImage(g, record, image);
     if (lists.trigSource < 0 || lists.trigSource >= wave::kTrigItems || lists.trigEdge < 0 ||
         lists.trigEdge >= wave::kEdgeItems || lists.statusSel < 0 ||
         lists.statusSel >= wave::kStatusItems)
@@ -26,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         __builtin_trap();
     // What was loaded saves back to the same bytes, but for the clamped settings and the
     // reserved words, which are written as zero.
-    const wave::WaveImage again = wave::buildImage(g, lists);
+    const wave::WaveImage again = wave::buildImage(g, record, lists);
     const QByteArray saved = wave::imageToBytes(again);
     QByteArray expected = bytes;
     const auto put = [&expected](int word, int value) {

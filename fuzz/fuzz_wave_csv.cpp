@@ -20,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const wave::CsvRead r = wave::imageFromCsv(text, speedFs, torqueFs, &image);
     if (r == wave::CsvRead::Ok && wave::imageSettingsValid(image)) {
         AppGlobals g;
-        (void)wave::applyImage(g, image);
+        wave::CaptureRecord record;
+        (void)wave::applyImage(g, record, image);
     }
     return 0;
 }
