@@ -1,6 +1,7 @@
 #include "ConsoleTexts.h"
 
 #include "SettingsFile.h"
+#include "TextTable.h"
 
 #include <QRegularExpression>
 
@@ -8,12 +9,7 @@ namespace console {
 
 namespace {
 
-struct Entry
-{
-    CText id;
-    const char16_t *english;
-    const char16_t *japanese;
-};
+using Entry = TextEntry<CText>;
 
 const Entry kTexts[] = {
     {CText::UsageUnknownCommand, u"\"%1\" is not a command.", u"\"%1\" はコマンドではありません。"},
@@ -231,10 +227,7 @@ const Entry kTexts[] = {
 
 QString ctext(CText id, bool english)
 {
-    for (const Entry &e : kTexts)
-        if (e.id == id)
-            return QString::fromUtf16(english ? e.english : e.japanese);
-    return {};
+    return lookUpText(kTexts, id, english);
 }
 
 bool consoleEnglish(const QString &settingsFile)

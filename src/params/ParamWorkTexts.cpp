@@ -1,6 +1,7 @@
 #include "ParamWorkTexts.h"
 
 #include "ParamTable.h"
+#include "TextTable.h"
 
 #include <iterator>
 
@@ -19,12 +20,7 @@ QString paramName(const QString &family, bool english, int n, bool maintenance)
 
 namespace {
 
-struct Entry
-{
-    WorkText id;
-    const char16_t *english;
-    const char16_t *japanese;
-};
+using Entry = TextEntry<WorkText>;
 
 constexpr Entry kTexts[] = {
     {WorkText::RevertMark, u"  revert of the write of %1", u"  %1の書込を戻した書込"},

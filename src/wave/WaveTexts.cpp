@@ -1,13 +1,10 @@
 #include "WaveTexts.h"
 
+#include "TextTable.h"
+
 namespace {
 
-struct Entry
-{
-    WaveText id;
-    const char16_t *english;
-    const char16_t *japanese;
-};
+using Entry = TextEntry<WaveText>;
 
 constexpr Entry kTexts[] = {
     {WaveText::RecordNote, u"record: %1 ms/sample, trigger position %2",
@@ -34,8 +31,5 @@ constexpr Entry kTexts[] = {
 
 QString waveText(WaveText id, bool english)
 {
-    for (const Entry &e : kTexts)
-        if (e.id == id)
-            return QString::fromUtf16(english ? e.english : e.japanese);
-    return {};
+    return lookUpText(kTexts, id, english);
 }
